@@ -31,9 +31,7 @@ struct WrittenPathNodes {
   bool continued = true;
 
   // Whether the nodes stand for the whole of text.
-  bool StandFor(const std::string& whole) const {
-    return continued && text == &whole && written == whole.size();
-  }
+  bool StandFor(const std::string& whole) const { return continued && text == &whole && written == whole.size(); }
 };
 
 class PathTextCodec {

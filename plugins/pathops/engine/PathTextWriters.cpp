@@ -439,7 +439,7 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
       }
       if (w > d) {
         text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits,
-                                        NoteNode(notes, 'C', 6)));
+                                       NoteNode(notes, 'C', 6)));
       } else {
         text.WrittenTo(
             WriteCurvePiece(text.At(kCurveRoom), w, d, p0, p1, p2, p3, cx, cy, digits, NoteNode(notes, 'C', 6)));

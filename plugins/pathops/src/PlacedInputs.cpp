@@ -95,7 +95,9 @@ bool IsReadersNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= 
 
 // Whether a point of the text's reading is placed beyond the range. (The reader's marker
 // of a command without a point, which the bounds skip, never counts.)
-bool PointRefused(const _POINTDOUBLE& p, const _MATRIXDOUBLE& m) { return !IsReadersNoPoint(p) && !PlacedPointUsable(p, m); }
+bool PointRefused(const _POINTDOUBLE& p, const _MATRIXDOUBLE& m) {
+  return !IsReadersNoPoint(p) && !PlacedPointUsable(p, m);
+}
 
 // The points SVGPathUtil::GetPathPoints lists for a text read alike into these nodes,
 // each curve's interior only where CurveMayPlaceUnusable asks for it: is any refused?
@@ -142,8 +144,8 @@ void RefuseUnusableNumbers(const PlacedInput& input, const RawPathNodes* raw, co
   }
   const std::string unusable = std::string(request) + ": path coordinates must be finite and placed within 5e14";
   if (SpellsNonFiniteNumber(input.rawText)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
-  const bool refused = raw != nullptr && raw->readAlike ? NodesHoldRefusedPoint(raw->nodes, m)
-                                                        : TextHoldsRefusedPoint(input.rawText, m);
+  const bool refused =
+      raw != nullptr && raw->readAlike ? NodesHoldRefusedPoint(raw->nodes, m) : TextHoldsRefusedPoint(input.rawText, m);
   if (refused) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
 }
 

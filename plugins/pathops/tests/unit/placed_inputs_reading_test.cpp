@@ -183,9 +183,10 @@ TEST(PlacedInputReading, DrawnTextsAreReadAsTheirOwnReadingReadsThem) {
   } commands[] = {{"M", 2}, {"L", 2}, {"C", 6}, {"Z", 0}, {"L", 2}, {"C", 6}, {"", 2}, {"m", 2},
                   {"l", 2}, {"c", 6}, {"z", 0}, {"H", 1}, {"v", 1}, {"Q", 4}, {"A", 7}};
   const char* const plainNumbers[] = {"0", "1", "-1.5", "7", "42", "123.456", "-3e4", "0.0001", "2.5", "1e3", "5."};
-  const char* const oddNumbers[] = {"-0",   "1e-5", "0.00001", "-0.00005", "2e15",  "1e309", "1.5.5", "1-2",
-                                    "-.5",  ".5",   "1e+2",    "3e",       "e5",    "-",     "+3",    "x",
-                                    "1e308", "12345678901234567", "4e-320"};
+  const char* const oddNumbers[] = {"-0",    "1e-5", "0.00001", "-0.00005", "2e15",  "1e309",
+                                    "1.5.5", "1-2",  "-.5",     ".5",       "1e+2",  "3e",
+                                    "e5",    "-",    "+3",      "x",        "1e308", "12345678901234567",
+                                    "4e-320"};
   const char* const oddSeparators[] = {"  ", "", ",", "\t", "\n"};
   std::mt19937 random(20261225);
   auto below = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
@@ -200,7 +201,8 @@ TEST(PlacedInputReading, DrawnTextsAreReadAsTheirOwnReadingReadsThem) {
       text += separator();
       const int count = command.numbers + (below(40) == 0 ? 1 : 0) - (below(40) == 0 ? 1 : 0);
       for (int i = 0; i < count; ++i) {
-        text += below(40) == 0 ? oddNumbers[below(std::size(oddNumbers))] : plainNumbers[below(std::size(plainNumbers))];
+        text +=
+            below(40) == 0 ? oddNumbers[below(std::size(oddNumbers))] : plainNumbers[below(std::size(plainNumbers))];
         text += separator();
       }
     }

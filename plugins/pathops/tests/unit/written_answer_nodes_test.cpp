@@ -52,7 +52,8 @@ std::vector<double> ReadValues(const std::string& text) {
   std::vector<double> values;
   for (const _SVGPathDataNode& node : nodes) {
     if (node.action == 'Z') continue;
-    if (node.action == 'C') values.insert(values.end(), {node.control1.x, node.control1.y, node.control2.x, node.control2.y});
+    if (node.action == 'C')
+      values.insert(values.end(), {node.control1.x, node.control1.y, node.control2.x, node.control2.y});
     values.insert(values.end(), {node.end.x, node.end.y});
   }
   return values;
@@ -85,8 +86,8 @@ TEST(WrittenAnswerNodes, NotedValuesAreWhatTheAnswerReadsBackAs) {
       const std::vector<double> read = ReadValues(answer);
       ASSERT_EQ(notes.values.size(), read.size()) << c.name;
       for (size_t i = 0; i < read.size(); ++i)
-        ASSERT_TRUE(SameBits(notes.values[i], read[i])) << c.name << ": value " << i << " noted " << notes.values[i]
-                                                        << ", read " << read[i] << " in " << answer;
+        ASSERT_TRUE(SameBits(notes.values[i], read[i]))
+            << c.name << ": value " << i << " noted " << notes.values[i] << ", read " << read[i] << " in " << answer;
       _POINTDOUBLE noted[2], reread[2];
       ASSERT_TRUE(WrittenNodesBounds(notes, noted[0], noted[1])) << c.name;
       PathTextBounds(answer, reread[0], reread[1]);
