@@ -150,9 +150,40 @@ class PlainContours {
   size_t mFirstPending;
 };
 
+// Notes, as the reader passes them, what takes a text out of the simple form
+// (_SVGPathTextForm); the model's own reading notes nothing.
+class FormNotes {
+ public:
+  explicit FormNotes(_SVGPathTextForm* form) : mForm(form) {}
+
+  void Command(char letter) {
+    if (mForm == nullptr) return;
+    const bool drawsOrCloses = letter == 'M' || letter == 'L' || letter == 'Z' || (letter == 'C' && mPrevious != 'Z');
+    if (!drawsOrCloses) mForm->simple = false;
+    mPrevious = letter;
+  }
+  // Blanks between pos and the next non-blank end: any but a space?
+  void Blanks(const std::string& text, unsigned long pos, unsigned long end) {
+    if (mForm == nullptr || !mForm->simple) return;
+    for (; pos < end; ++pos)
+      if (text[pos] != ' ') mForm->simple = false;
+  }
+
+ private:
+  _SVGPathTextForm* mForm;
+  // Before the first command the reading stands as after a close: no current point.
+  char mPrevious = 'Z';
+};
+
 template <typename Contours>
-bool ReadContours(const std::string& text, Contours& read) {
-  unsigned long position = SkipBlanks(text, 0);
+bool ReadContours(const std::string& text, Contours& read, _SVGPathTextForm* form = nullptr) {
+  FormNotes notes(form);
+  auto skipBlanks = [&](unsigned long pos) {
+    const unsigned long end = SkipBlanks(text, pos);
+    notes.Blanks(text, pos, end);
+    return end;
+  };
+  unsigned long position = skipBlanks(0);
   if (!IsAtAction(text, position)) return false;
 
   // The start of the contour's first drawn node, once there is one.
@@ -166,8 +197,9 @@ bool ReadContours(const std::string& text, Contours& read) {
   while (true) {
     if (IsAtAction(text, position)) {
       command = text[position];
+      notes.Command(command);
       valueCount = PointsForAction(text, position);
-      position = SkipBlanks(text, position + 1);
+      position = skipBlanks(position + 1);
     } else if (command == 'M' || command == 'm') {
       command = 'L';
     } else if (command == 'Z' || command == 'z') {
@@ -178,7 +210,7 @@ bool ReadContours(const std::string& text, Contours& read) {
     for (int16_t i = 0; i < valueCount; ++i) {
       unsigned long next = 0;
       if (!IsAtNumber(text, position) || !ReadNumberRun(text, position, values[i], next)) return false;
-      position = SkipBlanks(text, next);
+      position = skipBlanks(next);
     }
 
     _SVGPathDataNode node;
@@ -243,7 +275,7 @@ bool ReadContours(const std::string& text, Contours& read) {
       }
     }
 
-    position = SkipBlanks(text, position);
+    position = skipBlanks(position);
     if (position >= text.size()) break;
   }
 
@@ -261,6 +293,12 @@ bool _SVGParser::ParseSVGPath(const std::string& text, std::vector<_SVGContour*>
 bool _SVGParser::ReadPathNodes(const std::string& text, std::vector<_SVGPathDataNode>& nodes) {
   PlainContours read(nodes);
   return ReadContours(text, read);
+}
+
+bool _SVGParser::ReadPathNodes(const std::string& text, std::vector<_SVGPathDataNode>& nodes, _SVGPathTextForm& form) {
+  form.simple = true;
+  PlainContours read(nodes);
+  return ReadContours(text, read, &form);
 }
 
 unsigned long _SVGParser::ReadToNonWhiteSpace(const std::string& text, unsigned long pos) {

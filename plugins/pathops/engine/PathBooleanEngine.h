@@ -61,6 +61,8 @@ class PathBooleanEngine {
   // passing through text. A text that reads as nothing changes nothing: the answer is
   // the weld of the others, to the byte.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
+  // Where the writer of boolean answers notes the nodes it writes (null: nowhere).
+  void NoteWrittenNodes(WrittenPathNodes* notes) { mText.NoteWrittenNodes(notes); }
   // joinType: an OffsetJoin's code.
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance, double miterDistance,
                           double joinThresholdFactor);

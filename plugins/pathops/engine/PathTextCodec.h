@@ -16,6 +16,24 @@
 class CurveSubdivider;
 class PathBooleanEngine;
 
+// The nodes of the contours' texts as a reader of the texts gets them back: each
+// command's letter, and each number as its text reads (the correctly rounded value of
+// the decimal written; not a number where the text would not read as a finite normal
+// value or zero). Kept for the caller who asked for them, so that the answer's extent
+// can be measured without reading the answer again.
+struct WrittenPathNodes {
+  std::string actions;         // 'M', 'L', 'C' or 'Z', in the texts' order
+  std::vector<double> values;  // two for each 'M' and 'L', six for each 'C'
+  // The text the contours were written to, and how much of it, from its start, the
+  // nodes stand for; continued stays true while every write carried on at its end.
+  const std::string* text = nullptr;
+  size_t written = 0;
+  bool continued = true;
+
+  // Whether the nodes stand for the whole of text.
+  bool StandFor(const std::string& whole) const { return continued && text == &whole && written == whole.size(); }
+};
+
 class PathTextCodec {
  public:
   explicit PathTextCodec(PathBooleanEngine& engine);
@@ -27,6 +45,8 @@ class PathTextCodec {
   ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
                             bool merge);
   std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
+  // Where WriteContours notes what it writes from now on (null: nowhere).
+  void NoteWrittenNodes(WrittenPathNodes* notes) { mWrittenNodes = notes; }
   std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting);
 
   // Set by the boolean entries while they read their operands: closed contours whose
@@ -52,4 +72,5 @@ class PathTextCodec {
   // or fitted run to the next.
   std::unique_ptr<CurveSubdivider> mSubdivider;
   bool mSplitZeroSumContours = false;
+  WrittenPathNodes* mWrittenNodes = nullptr;
 };

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "CurveSubdivider.h"
@@ -74,7 +76,8 @@ uint64_t EightDigits(uint32_t number) {
 // fraction too near one half for the product's rounding to tell, scientific notation,
 // too many digits, non-finite values. (It makes no call, so that it needs no registers
 // kept for one: the rare cases are the library's.)
-char* AppendFixedGeneral(char* out, double value, int digits) {
+// readBack: the value the text written reads as.
+char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) {
   if (digits < 1 || digits > kMostFastDigits) return nullptr;
   if (std::signbit(value)) *out++ = '-';
   const double magnitude = std::fabs(value);
@@ -82,6 +85,7 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) {
     if (magnitude != 0) return nullptr;
     *out++ = '0';
+    readBack = value;
     return out;
   }
   // The decimal exponent: for a magnitude in [2^b, 2^(b+1)) it is floor(b log10 2) or
@@ -109,6 +113,10 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   const int64_t rounded = whole + (aboveHalf > 0 ? 1 : 0);
   const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
+  // The text is the decimal rounded * 10^-decimals, and both are exact doubles: their
+  // quotient is that decimal correctly rounded, as a reader makes it.
+  const double readMagnitude = static_cast<double>(rounded) / kExactPowersOfTen[decimals];
+  readBack = std::signbit(value) ? -readMagnitude : readMagnitude;
   // The digits of the rounded integer with the point put among them (or "0." and zeros
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
@@ -158,10 +166,28 @@ static_assert(kNumberRoom >= 2 + kMostFastDigits + kDigitCopy);
   return std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, significantDigits).ptr;
 }
 
-// Writes value as AppendPathNumber appends it; out has kNumberRoom bytes of room.
-char* WritePathNumber(char* out, double value, int significantDigits) {
-  char* const end = AppendFixedGeneral(out, value, significantDigits);
-  return end != nullptr ? end : WriteLibraryGeneral(out, value, significantDigits);
+// The value the library's text of a number reads as; not a number where a reader would
+// not take it (not finite, or below the normal range and not zero).
+[[gnu::noinline]] double LibraryTextValue(const char* first, const char* last) {
+  double value = std::numeric_limits<double>::quiet_NaN();
+  const auto [end, error] = std::from_chars(first, last, value);
+  const double magnitude = std::fabs(value);
+  const bool readable = error == std::errc() && end == last && (magnitude == 0 || magnitude > DBL_MIN);
+  return readable && std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Writes value as AppendPathNumber appends it, and where readBack is given, the value
+// its text reads as there; out has kNumberRoom bytes of room.
+char* WritePathNumber(char* out, double value, int significantDigits, double* readBack = nullptr) {
+  double fastValue = 0;
+  char* const end = AppendFixedGeneral(out, value, significantDigits, fastValue);
+  if (end != nullptr) {
+    if (readBack != nullptr) *readBack = fastValue;
+    return end;
+  }
+  char* const libraryEnd = WriteLibraryGeneral(out, value, significantDigits);
+  if (readBack != nullptr) *readBack = LibraryTextValue(out, libraryEnd);
+  return libraryEnd;
 }
 
 // Copies a literal's characters: their count is known where it is written, so the copy is
@@ -177,18 +203,21 @@ constexpr size_t kPairRoom = 2 * kNumberRoom + 16;
 constexpr size_t kCurveRoom = 6 * (kNumberRoom + 1) + 4;
 
 // A command and a point; out has kPairRoom bytes of room.
+// readBack, where given, takes the two values as their texts read.
 template <size_t C, size_t S>
-char* WritePair(char* out, const char (&command)[C], double x, double y, const char (&separator)[S], int digits) {
+char* WritePair(char* out, const char (&command)[C], double x, double y, const char (&separator)[S], int digits,
+                double* readBack = nullptr) {
   static_assert(C + S <= kPairRoom - 2 * kNumberRoom + 2);
   out = WriteText(out, command);
-  out = WritePathNumber(out, x, digits);
+  out = WritePathNumber(out, x, digits, readBack);
   out = WriteText(out, separator);
-  return WritePathNumber(out, y, digits);
+  return WritePathNumber(out, y, digits, readBack != nullptr ? readBack + 1 : nullptr);
 }
 
 // Writes what WriteCurveSegment appends; out has kCurveRoom bytes of room.
+// readBack, where given, takes the six values as their texts read.
 char* WriteCurvePiece(char* out, double t0, double t1, const double p0[2], const double p1[2], const double p2[2],
-                      const double p3[2], double& endX, double& endY, int digits) {
+                      const double p3[2], double& endX, double& endY, int digits, double* readBack = nullptr) {
   double a[2] = {p1[0], p1[1]}, b[2] = {p2[0], p2[1]}, c[2] = {p3[0], p3[1]};
   if (t1 != 1) {
     const double s = 1 - t1;
@@ -214,9 +243,11 @@ char* WriteCurvePiece(char* out, double t0, double t1, const double p0[2], const
     }
   }
   out = WriteText(out, " C ");
+  int k = 0;
   for (double value : {a[0], a[1], b[0], b[1], c[0], c[1]}) {
-    out = WritePathNumber(out, value, digits);
+    out = WritePathNumber(out, value, digits, readBack != nullptr ? readBack + k : nullptr);
     *out++ = ' ';
+    ++k;
   }
   endX = c[0];
   endY = c[1];
@@ -240,8 +271,9 @@ class BlockWriter {
   }
   void WrittenTo(char* end) { mAt = end; }
   template <size_t C, size_t S>
-  void Pair(const char (&command)[C], double x, double y, const char (&separator)[S], int digits) {
-    WrittenTo(WritePair(At(kPairRoom), command, x, y, separator, digits));
+  void Pair(const char (&command)[C], double x, double y, const char (&separator)[S], int digits,
+            double* readBack = nullptr) {
+    WrittenTo(WritePair(At(kPairRoom), command, x, y, separator, digits, readBack));
   }
   template <size_t N>
   void Text(const char (&text)[N]) {
@@ -285,6 +317,15 @@ int FloorLog10(double value) {
     if (value >= power[k] * (1 + kClearOfPower) && value < power[k + 1] * (1 - kClearOfPower)) return k;
   }
   return static_cast<int>(std::floor(std::log10(value)));
+}
+
+// Where a node's values go in the written nodes (null without them): its letter noted,
+// room for its values made.
+double* NoteNode(WrittenPathNodes* notes, char action, size_t values) {
+  if (notes == nullptr) return nullptr;
+  notes->actions.push_back(action);
+  notes->values.resize(notes->values.size() + values);
+  return notes->values.data() + notes->values.size() - values;
 }
 
 }  // namespace
@@ -334,17 +375,26 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
     vertices += length;
   }
   out.reserve(out.size() + kTextPerVertex * vertices);
+  WrittenPathNodes* const notes = mWrittenNodes;
+  if (notes != nullptr) {
+    if (notes->text == nullptr) notes->text = &out;
+    notes->continued = notes->continued && notes->text == &out && notes->written == out.size();
+    // At most two values a vertex (a curve's six span three vertices or more), and a
+    // closing line and a close a contour.
+    notes->values.reserve(notes->values.size() + 2 * (vertices + mWrittenLengths.size()));
+    notes->actions.reserve(notes->actions.size() + vertices + 2 * mWrittenLengths.size());
+  }
   BlockWriter text(out);
   const size_t* length = mWrittenLengths.data();
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
-    text.Pair(" M ", first->x, first->y, " ", digits);
+    text.Pair(" M ", first->x, first->y, " ", digits, NoteNode(notes, 'M', 2));
     double cx = first->x, cy = first->y;
     const ClipVertex* r = first;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
     for (size_t guard = *length + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
-          text.Pair(" L ", v->x, v->y, " ", digits);
+          text.Pair(" L ", v->x, v->y, " ", digits, NoteNode(notes, 'L', 2));
           cx = v->x, cy = v->y;
         }
         r = v;
@@ -371,11 +421,11 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
       } else if (fromEnd && !headsBack) {
         w = 1;
       } else if (runLength > 1 && (v->x != cx || v->y != cy)) {
-        text.Pair(" L ", v->x, v->y, " ", digits);
+        text.Pair(" L ", v->x, v->y, " ", digits, NoteNode(notes, 'L', 2));
         cx = v->x, cy = v->y;
       }
       if (runLength <= 2) {
-        text.Pair(" L ", e->x, e->y, " ", digits);
+        text.Pair(" L ", e->x, e->y, " ", digits, NoteNode(notes, 'L', 2));
         cx = e->x, cy = e->y;
         r = e;
         v = e->next;
@@ -388,19 +438,23 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         d = 1;
       }
       if (w > d) {
-        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits));
+        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits,
+                                       NoteNode(notes, 'C', 6)));
       } else {
-        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), w, d, p0, p1, p2, p3, cx, cy, digits));
+        text.WrittenTo(
+            WriteCurvePiece(text.At(kCurveRoom), w, d, p0, p1, p2, p3, cx, cy, digits, NoteNode(notes, 'C', 6)));
       }
       r = e->next;
       v = e->next;
     }
     if (closing) {
-      if (cx != first->x || cy != first->y) text.Pair(" L ", first->x, first->y, " ", digits);
+      if (cx != first->x || cy != first->y) text.Pair(" L ", first->x, first->y, " ", digits, NoteNode(notes, 'L', 2));
       text.Text(" Z ");
+      NoteNode(notes, 'Z', 0);
     }
   }
   text.Flush();
+  if (notes != nullptr) notes->written = out.size();
   return out;
 }
 

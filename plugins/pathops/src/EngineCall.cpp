@@ -32,8 +32,14 @@ std::string CombinePathTexts(const std::string& pathA, const std::string& pathB,
   });
 }
 
-std::string WeldPathTexts(const std::vector<std::string>& paths, const char* request) {
-  return Guarded(request, [&](PathBooleanEngine& engine, std::string& out) { engine.WeldPaths(out, paths); });
+std::string WeldPathTexts(const std::vector<std::string>& paths, const char* request, WrittenPathNodes* notes) {
+  return Guarded(request, [&](PathBooleanEngine& engine, std::string& out) {
+    engine.NoteWrittenNodes(notes);
+    engine.WeldPaths(out, paths);
+    if (notes == nullptr) return;
+    notes->continued = notes->StandFor(out);
+    notes->text = nullptr;
+  });
 }
 
 }  // namespace engine_call

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BooleanOperation.h"
+#include "PathTextCodec.h"
 
 namespace engine_call {
 
@@ -15,6 +16,10 @@ namespace engine_call {
 std::string CombinePathTexts(const std::string& pathA, const std::string& pathB, BooleanOperation operation,
                              const char* request);
 // The union of all texts (PathBooleanEngine::WeldPaths); fails as CombinePathTexts.
-std::string WeldPathTexts(const std::vector<std::string>& paths, const char* request);
+// Where notes are given, the nodes written are noted there, and on return they are
+// `continued` only where they stand for the whole answer (their text pointer is then
+// cleared: the answer is moved out).
+std::string WeldPathTexts(const std::vector<std::string>& paths, const char* request,
+                          WrittenPathNodes* notes = nullptr);
 
 }  // namespace engine_call

@@ -12,6 +12,7 @@
 #include "PathBooleanEngine.h"
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
+#include "util/CubicBezierFlattener.h"
 #include "util/EncryptionUtil.h"
 #include "util/SVGPath.h"
 #include "util/SVGPathUtil.h"
@@ -90,11 +91,51 @@ bool CurveMayPlaceUnusable(const _POINTDOUBLE& start, const _POINTDOUBLE& contro
            PlacedPointUsable({maxX, minY}, m) && PlacedPointUsable({maxX, maxY}, m));
 }
 
+bool IsReadersNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
+
+// Whether a point of the text's reading is placed beyond the range. (The reader's marker
+// of a command without a point, which the bounds skip, never counts.)
+bool PointRefused(const _POINTDOUBLE& p, const _MATRIXDOUBLE& m) {
+  return !IsReadersNoPoint(p) && !PlacedPointUsable(p, m);
+}
+
+// The points SVGPathUtil::GetPathPoints lists for a text read alike into these nodes,
+// each curve's interior only where CurveMayPlaceUnusable asks for it: is any refused?
+bool NodesHoldRefusedPoint(const std::vector<_SVGPathDataNode>& nodes, const _MATRIXDOUBLE& m) {
+  CubicBezierFlattener flattener;
+  for (const _SVGPathDataNode& node : nodes) {
+    if (node.action == 'Z') continue;
+    if (node.action == 'C' && !IsReadersNoPoint(node.start) &&
+        CurveMayPlaceUnusable(node.start, node.control1, node.control2, node.end, m)) {
+      flattener.Clear();
+      flattener.RecursiveSubdivide(0, false, node.start.x, node.start.y, node.control1.x, node.control1.y,
+                                   node.control2.x, node.control2.y, node.end.x, node.end.y);
+      for (const _POINTDOUBLE& p : flattener.points)
+        if (PointRefused(p, m)) return true;
+    }
+    if (PointRefused(node.end, m)) return true;
+  }
+  return false;
+}
+
+bool TextHoldsRefusedPoint(const std::string& text, const _MATRIXDOUBLE& m) {
+  std::vector<_POINTDOUBLE> points;
+  SVGPathUtil::GetPathPoints(
+      text, points,
+      [&m](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+           const _POINTDOUBLE& end) { return CurveMayPlaceUnusable(start, control1, control2, end, m); });
+  for (const _POINTDOUBLE& p : points)
+    if (PointRefused(p, m)) return true;
+  return false;
+}
+
 // An input whose numbers are not finite, or whose points are placed beyond the range
 // the engine works in, has no geometry to answer with: the group's scale and corner
 // would be infinite or undefined and the engine would drop its subpaths without a word.
 // Every contour counts, active or not: the group's scale is measured over all of them.
-void RefuseUnusableNumbers(const PlacedInput& input, const char* request) {
+// The points are SVGPathUtil's reading of the text; where the nodes already read are
+// known to be the same (raw.readAlike), they are taken from those.
+void RefuseUnusableNumbers(const PlacedInput& input, const RawPathNodes* raw, const char* request) {
   const _MATRIXDOUBLE& m = input.matrix;
   for (const double value : {m.a, m.b, m.c, m.d, m.e, m.f}) {
     if (!std::isfinite(value)) {
@@ -103,15 +144,18 @@ void RefuseUnusableNumbers(const PlacedInput& input, const char* request) {
   }
   const std::string unusable = std::string(request) + ": path coordinates must be finite and placed within 5e14";
   if (SpellsNonFiniteNumber(input.rawText)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
-  std::vector<_POINTDOUBLE> points;
-  SVGPathUtil::GetPathPoints(
-      input.rawText, points,
-      [&m](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
-           const _POINTDOUBLE& end) { return CurveMayPlaceUnusable(start, control1, control2, end, m); });
-  for (const _POINTDOUBLE& p : points) {
-    // (The reader's marker of a command without a point, which the bounds skip.)
-    if (p.x == -DBL_MAX && p.y == -DBL_MAX) continue;
-    if (!PlacedPointUsable(p, m)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
+  const bool refused =
+      raw != nullptr && raw->readAlike ? NodesHoldRefusedPoint(raw->nodes, m) : TextHoldsRefusedPoint(input.rawText, m);
+  if (refused) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
+}
+
+// Raw text, info text and matrix of one input, without the check of its numbers.
+void ReadInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input) {
+  input.matrix = MatrixOf(data.transform());
+  if (data.is_encrypted()) {
+    DecryptInput(data, pathKey, input);
+  } else {
+    input.rawText = data.path();
   }
 }
 
@@ -119,13 +163,8 @@ void RefuseUnusableNumbers(const PlacedInput& input, const char* request) {
 
 void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input,
                   const char* request) {
-  input.matrix = MatrixOf(data.transform());
-  if (data.is_encrypted()) {
-    DecryptInput(data, pathKey, input);
-  } else {
-    input.rawText = data.path();
-  }
-  RefuseUnusableNumbers(input, request);
+  ReadInput(data, pathKey, input);
+  RefuseUnusableNumbers(input, nullptr, request);
 }
 
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
@@ -136,19 +175,31 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   std::vector<std::vector<_SVGPathDataNode>>& transformed = placed.transformed;
   transformed.resize(static_cast<size_t>(paths.size()));
   placed.inputs.reserve(static_cast<size_t>(paths.size()));
+  // The first input's raw bounds, for the scale.
+  _POINTDOUBLE rawMin, rawMax;
   for (const NativePathOperation::PathData& data : paths) {
+    const size_t i = placed.inputs.size();
     PlacedInput& input = placed.inputs.emplace_back();
-    PrepareInput(data, pathKey, input, request);
+    ReadInput(data, pathKey, input);
+    // Each text is read into nodes once; the check and the raw bounds take their points
+    // from those where the text is read alike, and read it themselves where not.
+    RawPathNodes raw = ReadRawPathNodes(input.rawText);
+    RefuseUnusableNumbers(input, &raw, request);
+    if (i == 0) {
+      if (raw.readAlike) {
+        PlacedPathBounds(raw.nodes, rawMin, rawMax);
+      } else {
+        SVGPathUtil::GetPathBounds(input.rawText, rawMin, rawMax);
+      }
+    }
     input.activeFlags.assign(data.contour_active_flags().begin(), data.contour_active_flags().end());
-    transformed[placed.inputs.size() - 1] = PlacedPathNodes(input.rawText, input.activeFlags, input.matrix);
+    transformed[i] = PlaceRawNodes(std::move(raw.nodes), input.activeFlags, input.matrix);
   }
   if (placed.inputs.empty()) return placed;
 
   // The first input's bounds give the scale; the group's corner is the least point of all.
   _POINTDOUBLE firstMin, firstMax;
   PlacedPathBounds(transformed.front(), firstMin, firstMax);
-  _POINTDOUBLE rawMin, rawMax;
-  SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
   placed.groupScale.width = (firstMax.x - firstMin.x) / (rawMax.x - rawMin.x);
   placed.groupScale.height = (firstMax.y - firstMin.y) / (rawMax.y - rawMin.y);
 

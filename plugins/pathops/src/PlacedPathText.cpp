@@ -66,6 +66,28 @@ auto PlainNodes(const std::vector<_SVGPathDataNode>& nodes) {
   };
 }
 
+// The engine's noted nodes, a close's end and a line's control points as the reader
+// leaves them (a walker of bounds never looks at either).
+auto NotedNodes(const WrittenPathNodes& notes) {
+  return [&notes](auto&& visit) {
+    const double* value = notes.values.data();
+    for (const char action : notes.actions) {
+      switch (action) {
+        case 'Z': visit(action, _POINTDOUBLE{0, 0}, _POINTDOUBLE{0, 0}, _POINTDOUBLE{0, 0}); break;
+        case 'C':
+          visit(action, _POINTDOUBLE{value[4], value[5]}, _POINTDOUBLE{value[0], value[1]},
+                _POINTDOUBLE{value[2], value[3]});
+          value += 6;
+          break;
+        default:
+          visit(action, _POINTDOUBLE{value[0], value[1]}, _POINTDOUBLE{0, 0}, _POINTDOUBLE{0, 0});
+          value += 2;
+          break;
+      }
+    }
+  };
+}
+
 template <typename ForEachNode>
 std::string NodesText(ForEachNode&& forEachNode, size_t nodeCount, double dx, double dy, PathNumberForm form) {
   std::string out;
@@ -148,12 +170,40 @@ void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max)
 
 }  // namespace
 
-std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std::vector<uint32_t>& activeFlags,
-                                              const _MATRIXDOUBLE& matrix) {
-  std::vector<_SVGPathDataNode> nodes;
-  nodes.reserve(text.size() / kTextPerNode);
+namespace {
+
+// A value SVGPathUtil reads otherwise: a magnitude it drops to 0, or a negative zero it
+// reads as +0.
+bool ReadOtherwiseByTokenizer(double value) {
+  constexpr double kSmallestTokenizerMagnitude = 0.0001;
+  return std::fabs(value) < kSmallestTokenizerMagnitude && (value != 0 || std::signbit(value));
+}
+
+bool HoldsValueReadOtherwise(const std::vector<_SVGPathDataNode>& nodes) {
+  for (const _SVGPathDataNode& node : nodes) {
+    // (A close's end is the start of its contour, a value met before.)
+    if (node.action == 'Z') continue;
+    for (const _POINTDOUBLE* p : {&node.end, &node.control1, &node.control2}) {
+      if (ReadOtherwiseByTokenizer(p->x) || ReadOtherwiseByTokenizer(p->y)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+RawPathNodes ReadRawPathNodes(const std::string& text) {
+  RawPathNodes raw;
+  raw.nodes.reserve(text.size() / kTextPerNode);
+  _SVGPathTextForm form;
   // A text that fails part way keeps the contours read before, as the model does.
-  _SVGParser::ReadPathNodes(text, nodes);
+  const bool fullyRead = _SVGParser::ReadPathNodes(text, raw.nodes, form);
+  raw.readAlike = fullyRead && form.simple && !HoldsValueReadOtherwise(raw.nodes);
+  return raw;
+}
+
+std::vector<_SVGPathDataNode> PlaceRawNodes(std::vector<_SVGPathDataNode> nodes,
+                                            const std::vector<uint32_t>& activeFlags, const _MATRIXDOUBLE& matrix) {
   BitField active;
   active.SetValues(activeFlags);
   size_t kept = 0;
@@ -171,6 +221,11 @@ std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std
   }
   nodes.resize(kept);
   return nodes;
+}
+
+std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std::vector<uint32_t>& activeFlags,
+                                              const _MATRIXDOUBLE& matrix) {
+  return PlaceRawNodes(ReadRawPathNodes(text).nodes, activeFlags, matrix);
 }
 
 std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
@@ -212,6 +267,14 @@ void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& ma
   nodes.reserve(text.size() / kTextPerNode);
   _SVGParser::ReadPathNodes(text, nodes);
   NodeBounds(PlainNodes(nodes), min, max);
+}
+
+bool WrittenNodesBounds(const WrittenPathNodes& notes, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  if (!notes.continued) return false;
+  for (const double value : notes.values)
+    if (!std::isfinite(value)) return false;
+  NodeBounds(NotedNodes(notes), min, max);
+  return true;
 }
 
 _SVGContours BakedActiveContours(const _SVGContours& contours) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PathTextCodec.h"
 #include "util/GeometryValues.h"
 #include "util/SVGParser.h"
 #include "util/SVGPath.h"
@@ -17,6 +18,21 @@ enum class PathNumberForm {
   kFixed,      // SVGPathUtil::FormatNumber: six decimals, as TransformPath writes
   kRoundTrip,  // the shortest fixed-point text that reads back as the same double
 };
+
+// The nodes of every contour of the text as _SVGParser::ReadPathNodes reads them, and
+// whether SVGPathUtil's reading of the text gives the same points: the text fully read
+// in the simple form, with no number of a magnitude below 1e-4 but +0 (which that
+// reading takes as +0). Then its points and bounds can be had from the nodes.
+struct RawPathNodes {
+  std::vector<_SVGPathDataNode> nodes;
+  bool readAlike = false;
+};
+RawPathNodes ReadRawPathNodes(const std::string& text);
+
+// The raw nodes of the active contours (flags as _SVGContours::SetContoursMask takes
+// them) with their points under the matrix.
+std::vector<_SVGPathDataNode> PlaceRawNodes(std::vector<_SVGPathDataNode> nodes,
+                                            const std::vector<uint32_t>& activeFlags, const _MATRIXDOUBLE& matrix);
 
 // The nodes of the text's active contours (flags as _SVGContours::SetContoursMask takes
 // them) with their points under the matrix: what the model holds after ParseSVGPath and
@@ -43,6 +59,10 @@ _POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& in
 
 // The same bounds for path text in the model's grammar (the engine's results).
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max);
+// The same bounds measured on the nodes the engine noted as it wrote its answer, which
+// are what reading the answer gives back; false, with nothing measured, where they do not
+// stand for the whole answer or hold a number the answer's reading would not take.
+bool WrittenNodesBounds(const WrittenPathNodes& notes, _POINTDOUBLE& min, _POINTDOUBLE& max);
 
 // A collection holding copies of the active contours with their transformed points as
 // their own, under the identity: what parsing their ContoursPath() would give, without

@@ -50,20 +50,26 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
 
   // One input is answered as it was placed, in TransformPath's number form; more are
   // united in one engine run from their exact texts.
+  // The engine's answer is measured on the nodes it noted as it wrote them, the same
+  // values its text reads back as; the answer is read again only where they do not stand
+  // for all of it.
   std::string welded;
+  WrittenPathNodes written;
+  written.continued = false;
   if (placed.inputs.size() == 1) {
     welded = placed.OffsetText(0);
   } else {
     std::vector<std::string> texts;
     texts.reserve(placed.inputs.size());
     for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
-    welded = engine_call::WeldPathTexts(texts, "Weld");
+    written.continued = true;
+    welded = engine_call::WeldPathTexts(texts, "Weld", &written);
   }
   if (debug) AddFoldSteps(placed, document);
   StringUtil::Trim(welded, " ");
 
   _POINTDOUBLE min, max;
-  PathTextBounds(welded, min, max);
+  if (!WrittenNodesBounds(written, min, max)) PathTextBounds(welded, min, max);
   FillGroupResult(std::move(welded), min, max, "W", placed, mPathKey, result);
 
   if (debug) document.Write(mDebugFolder, "WeldResult");

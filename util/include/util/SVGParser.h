@@ -25,6 +25,15 @@ struct _SVGPathDataNode {
   bool firstOfContour = false;
 };
 
+// The form of a path text as ReadPathNodes found it. Simple: every command letter an
+// absolute M, L, C or Z, no curve first nor right after a close, and spaces the only
+// blanks. In that form SVGPathUtil's command loop takes the same commands, from the
+// same number runs read as the same values (but for its reading of magnitudes below
+// 1e-4 as 0), and curves from the same start points.
+struct _SVGPathTextForm {
+  bool simple = true;
+};
+
 class _SVGParser {
  public:
   _SVGParser() = default;
@@ -37,6 +46,9 @@ class _SVGParser {
   // The nodes ParseSVGPath would put in its contours, in their order, appended to nodes
   // (not cleared first); failing as it fails, with the same contours kept.
   static bool ReadPathNodes(const std::string& text, std::vector<_SVGPathDataNode>& nodes);
+  // The same, noting the text's form on the way (for a text not fully read, of the part
+  // read).
+  static bool ReadPathNodes(const std::string& text, std::vector<_SVGPathDataNode>& nodes, _SVGPathTextForm& form);
 
   // First index at or after pos that is not blank, or the text's length.
   static unsigned long ReadToNonWhiteSpace(const std::string& text, unsigned long pos);
