@@ -322,8 +322,7 @@ ClipVertex* PathBooleanEngine::PruneCoveredPart(ClipVertex* path, const ClipVert
     ClipVertex* last = nullptr;
     for (size_t k = 0; k <= loop.size(); ++k) {
       const RimPoint& p = loop[k % loop.size()];
-      last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, p.x, p.y, 0, -1, VertexSide::kInside, 0,
-                       -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
+      last = NewPlainVertex(last, p.x, p.y);
       if (first == nullptr) first = last;
     }
     ContourRecord& record = RecordOf(first);

@@ -99,6 +99,11 @@ class PathBooleanEngine {
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
                         VertexLabel label, double x, double y, double alpha, double curveT, VertexSide inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
+  // A plain vertex of a straight contour after `last`; with none, it opens a new contour.
+  ClipVertex* NewPlainVertex(ClipVertex* last, double x, double y) {
+    return NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, x, y, 0, -1, VertexSide::kInside, 0, -1,
+                     last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+  }
 
   // Vertex chains.
   void FreeVertex(ClipVertex* vertex);

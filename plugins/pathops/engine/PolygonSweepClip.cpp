@@ -178,8 +178,7 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
     for (const polygon::Point& p : points) {
-      last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, p.x, p.y, 0, -1, VertexSide::kInside, 0,
-                       -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
+      last = NewPlainVertex(last, p.x, p.y);
       if (first == nullptr) first = last;
     }
     RecordOf(first).direction =
