@@ -243,6 +243,65 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
   return searchedSelfIntersections(path, hierarchy, absoluteTolerance, known, search);
 }
 
+namespace {
+
+// Each contour's curve hierarchy, laid out for searching: the one `known` keeps, or one
+// laid out here. The path's tree over the contours needs only their boxes, so its leaves
+// hold the boxes alone and the searches are handed the curve hierarchies from here. The
+// last contour's serves only to search it against itself: when that is known to meet
+// nothing, its box is enough.
+struct ContourSlot {
+  std::optional<MeetingFreeContours::Key> key;
+  const LaidOutCurveHierarchy* tree = nullptr;
+  std::optional<LaidOutCurveHierarchy> built;
+  // The curves' boxes of a contour without a tree.
+  std::vector<Rectangle> curveBounds;
+  // Whether it is searched against itself by a sweep over its curves' boxes.
+  bool swept = false;
+  // For each curve, whether it is known to meet the next only at their joint, or empty.
+  std::vector<std::uint8_t> jointsApart;
+  // The box of its leaf in the path's tree, and that box when the walk of the tree
+  // reaches the leaf with a finite one.
+  Rectangle bounds;
+  std::optional<Rectangle> leafBounds;
+  std::span<const Rectangle> curveBoxes() const {
+    return tree != nullptr ? tree->curveBounds() : std::span<const Rectangle>(curveBounds);
+  }
+};
+
+// A contour without a hierarchy of its own is only ever asked about itself, which `known`
+// answers before any search.
+class LaidOutSearch {
+ public:
+  LaidOutSearch(const std::vector<Contour>& contours, const std::vector<ContourSlot>& slots)
+      : mContours(contours), mSlots(slots) {}
+  const MeetingFreeContours::Key& key(int j) const {
+    return *mSlots[static_cast<std::size_t>(j)].key;
+  }
+  const std::optional<Rectangle>& leafBounds(std::size_t i) const { return mSlots[i].leafBounds; }
+  std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
+    const auto at = static_cast<std::size_t>(i);
+    if (mSlots[at].swept) {
+      return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance,
+                                    SweptCurvePairs::defaultMaxPairs, mSlots[at].jointsApart);
+    }
+    return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
+  }
+  std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,
+                                 std::optional<double> tolerance) const {
+    const auto at = static_cast<std::size_t>(j);
+    const auto searching = static_cast<std::size_t>(i);
+    return intersectionsLaidOut(mContours[searching], mSlots[searching].curveBoxes(), mContours[at],
+                                *mSlots[at].tree, tolerance, mSlots[searching].tree);
+  }
+
+ private:
+  const std::vector<Contour>& mContours;
+  const std::vector<ContourSlot>& mSlots;
+};
+
+}  // namespace
+
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
                                                         MeetingFreeContours* known) {
   if (known == nullptr)
@@ -250,33 +309,10 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   const std::vector<Contour>& contours = path.contours();
   if (contours.empty()) return {};
   const std::size_t count = contours.size();
-  // Each contour's curve hierarchy, laid out for searching: the one `known` keeps, or one
-  // laid out here. The path's tree over the contours needs only their boxes, so its leaves
-  // hold the boxes alone and the searches are handed the curve hierarchies from here. The
-  // last contour's serves only to search it against itself: when that is known to meet
-  // nothing, its box is enough.
-  struct Slot {
-    std::optional<MeetingFreeContours::Key> key;
-    const LaidOutCurveHierarchy* tree = nullptr;
-    std::optional<LaidOutCurveHierarchy> built;
-    // The curves' boxes of a contour without a tree.
-    std::vector<Rectangle> curveBounds;
-    // Whether it is searched against itself by a sweep over its curves' boxes.
-    bool swept = false;
-    // For each curve, whether it is known to meet the next only at their joint, or empty.
-    std::vector<std::uint8_t> jointsApart;
-    // The box of its leaf in the path's tree, and that box when the walk of the tree
-    // reaches the leaf with a finite one.
-    Rectangle bounds;
-    std::optional<Rectangle> leafBounds;
-    std::span<const Rectangle> curveBoxes() const {
-      return tree != nullptr ? tree->curveBounds() : std::span<const Rectangle>(curveBounds);
-    }
-  };
   // A lone long contour is searched only against itself, by a sweep over its curves' boxes,
   // which needs no tree: its box then serves only to be found by its own, so it is the
   // plain union of the curves' boxes. Contours the sweep cannot take are searched as others.
-  const auto sweepsLone = [&known, tolerance](Slot& slot, const Contour& contour) {
+  const auto sweepsLone = [&known, tolerance](ContourSlot& slot, const Contour& contour) {
     if (slot.tree == nullptr) {
       if (known->meetsNothingOfItself(*slot.key)) return false;
       MeetingFreeContours::CurvesAhead ahead = known->takeCurvesAhead(*slot.key);
@@ -305,9 +341,9 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     slot.swept = true;
     return true;
   };
-  std::vector<Slot> slots(count);
+  std::vector<ContourSlot> slots(count);
   for (std::size_t i = 0; i < count; ++i) {
-    Slot& slot = slots[i];
+    ContourSlot& slot = slots[i];
     const MeetingFreeContours::Key& key = slot.key.emplace(contours[i]);
     slot.tree = known->treeOf(key);
     Rectangle bounds;
@@ -325,37 +361,6 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     }
     slot.bounds = bounds;
   }
-  // A contour without a hierarchy of its own is only ever asked about itself, which `known`
-  // answers before any search.
-  class LaidOutSearch {
-   public:
-    LaidOutSearch(const std::vector<Contour>& contours, const std::vector<Slot>& slots)
-        : mContours(contours), mSlots(slots) {}
-    const MeetingFreeContours::Key& key(int j) const {
-      return *mSlots[static_cast<std::size_t>(j)].key;
-    }
-    const std::optional<Rectangle>& leafBounds(std::size_t i) const { return mSlots[i].leafBounds; }
-    std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
-      const auto at = static_cast<std::size_t>(i);
-      if (mSlots[at].swept) {
-        return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance,
-                                      SweptCurvePairs::defaultMaxPairs, mSlots[at].jointsApart);
-      }
-      return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
-    }
-    std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,
-                                   std::optional<double> tolerance) const {
-      const auto at = static_cast<std::size_t>(j);
-      const auto searching = static_cast<std::size_t>(i);
-      return intersectionsLaidOut(mContours[searching], mSlots[searching].curveBoxes(),
-                                  mContours[at], *mSlots[at].tree, tolerance,
-                                  mSlots[searching].tree);
-    }
-
-   private:
-    const std::vector<Contour>& mContours;
-    const std::vector<Slot>& mSlots;
-  };
   LaidOutSearch search(contours, slots);
   std::vector<Path::SelfIntersection> result;
   if (count == 1) {
@@ -368,18 +373,18 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   } else {
     std::vector<Rectangle> boxes;
     boxes.reserve(count);
-    for (const Slot& slot : slots) boxes.push_back(slot.bounds);
+    for (const ContourSlot& slot : slots) boxes.push_back(slot.bounds);
     const LaidOutContourHierarchy hierarchy{
         LaidOutCurveHierarchy::over(std::move(boxes)),
         Contour::Hierarchy{Contour::Hierarchy::Content::group({}), Rectangle()}};
     hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy&) {
-      Slot& slot = slots[static_cast<std::size_t>(j)];
+      ContourSlot& slot = slots[static_cast<std::size_t>(j)];
       if (slot.bounds.isFinite()) slot.leafBounds = slot.bounds;
     });
     result = searchedSelfIntersections(path, hierarchy, tolerance, known, search);
   }
   // The contours found free of meetings come back in the operation's next search.
-  for (Slot& slot : slots) {
+  for (ContourSlot& slot : slots) {
     if (slot.built) known->keepTree(*slot.key, std::move(*slot.built));
   }
   return result;
