@@ -30,11 +30,6 @@ Vector unitTangentOrZero(const Curve& curve, double t) {
   return curve.tangentUnitVector(t).value_or(Vector::zero);
 }
 
-// The direction of the second derivative: the derivative curve's own tangent.
-std::optional<Vector> unitSecondDerivative(const Curve& curve, double t) {
-  return curve.derivative().tangentUnitVector(t);
-}
-
 bool isQuadratic(const Curve& curve) { return curve.c0 && !curve.c1; }
 bool isCubic(const Curve& curve) { return curve.c0 && curve.c1; }
 
@@ -321,18 +316,22 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
     stack.pop_back();
     const Curve& c = work.curve;
 
-    std::optional<Vector> t0 = c.tangentUnitVector(0);
-    std::optional<Vector> t1 = c.tangentUnitVector(1);
+    const Curve derivative = c.derivative();
+    std::optional<Vector> t0 = Curve::tangentUnitVectorFromDerivative(derivative, 0);
+    std::optional<Vector> t1 = Curve::tangentUnitVectorFromDerivative(derivative, 1);
     const bool ownTangents = t0 && t1;
-    if (!t0) t0 = unitSecondDerivative(c, 0);
+    // Where the curve has no direction, its second derivative's gives it.
+    if (!t0) t0 = derivative.tangentUnitVector(0);
     if (!t1) {
-      if (const std::optional<Vector> second = unitSecondDerivative(c, 1)) t1 = second->scaled(-1);
+      if (const std::optional<Vector> second = derivative.tangentUnitVector(1)) {
+        t1 = second->scaled(-1);
+      }
     }
     if (!t0 || !t1) {
       pieces.push_back({offsetCurve(c, delta), c.p1});
       continue;
     }
-    const Vector tm = c.tangentUnitVector(0.5).value_or(*t0);
+    const Vector tm = Curve::tangentUnitVectorFromDerivative(derivative, 0.5).value_or(*t0);
     const double endSimilarity = t1->dot(*t0);
     const double middleSimilarity = tm.dot(*t0);
     const double s = endSimilarity < middleSimilarity ? endSimilarity : middleSimilarity;

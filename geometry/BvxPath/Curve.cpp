@@ -87,6 +87,10 @@ Vector Curve::normalVector(double t) const {
 
 std::optional<Vector> Curve::tangentUnitVector(double t) const { return unit(tangentVector(t)); }
 
+std::optional<Vector> Curve::tangentUnitVectorFromDerivative(const Curve& derivative, double t) {
+  return unit(Vector(derivative.value(t)));
+}
+
 std::optional<Vector> Curve::normalUnitVector(double t) const {
   const std::optional<Vector> tangent = tangentUnitVector(t);
   if (!tangent) return std::nullopt;

@@ -74,6 +74,9 @@ struct Curve {
   Vector tangentVector(double t) const;
   Vector normalVector(double t) const;
   std::optional<Vector> tangentUnitVector(double t) const;
+  // tangentUnitVector at t of the curve whose derivative is given: asked at several places,
+  // the derivative is made once.
+  static std::optional<Vector> tangentUnitVectorFromDerivative(const Curve& derivative, double t);
   std::optional<Vector> normalUnitVector(double t) const;
   Delta tangentValue(double t) const;
   Delta normalValue(double t) const;
