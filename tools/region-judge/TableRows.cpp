@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <functional>
+#include <numbers>
 
 #include "region_judge/ShapeTexts.h"
 
@@ -134,6 +135,53 @@ std::vector<TableRow> RowsOfEveryClass() {
       {"squares sharing an edge", {SquareText(0, 0, 30), SquareText(30, 0, 30)}},
       {"a square given twice, crossed", {SquareText(0, 0, 30) + " " + SquareText(0, 0, 30), SquareText(15, 15, 30)}},
       {"a circle and its copy moved by 1e-6 of its size", {circle, PlacedPathText(circle, 1, 3.6e-5, 4.8e-5)}},
+  };
+}
+
+namespace {
+
+std::string DenseUnitPlaced(const std::string& unitShape, double dx, double dy) {
+  return PlacedPathText(unitShape, 60, dx, dy);
+}
+
+std::string DenseStar41() { return DenseUnitPlaced(StarPolygon(41, 20, 0.1), 0, 0); }
+
+}  // namespace
+
+std::vector<TableRow> DenseStarRows(ShapeDice& dice) {
+  std::vector<TableRow> rows = {
+      {"a dense star {64/31} alone", {DenseUnitPlaced(StarPolygon(64, 31, 0.2), 0, 0), ""}},
+      {"dense stars {41/20} and {37/18}", {DenseStar41(), DenseUnitPlaced(StarPolygon(37, 18, 0.7), 9, 6)}},
+  };
+  std::string first = DenseUnitPlaced(TangledPolygon(dice, 40), 0, 0);
+  rows.push_back(
+      {"tangled polygons of 40 vertices", {std::move(first), DenseUnitPlaced(TangledPolygon(dice, 40), 12, 7)}});
+  return rows;
+}
+
+std::vector<TableRow> DenseNearCopyRows() {
+  const std::string star41 = DenseStar41();
+  // The crossings of a copy a rounding away: a sweep must order them exactly, the plugin's
+  // engine snaps them.
+  return {
+      {"a dense star {41/20} and its copy moved by 1e-12 of its size",
+       {star41, PlacedPathText(star41, 1, 36e-12, 48e-12)}},
+      {"a dense star {41/20} and its copy moved by 1e-6 of its size",
+       {star41, PlacedPathText(star41, 1, 36e-6, 48e-6)}},
+      {"a dense star {41/20} given twice", {star41, star41}},
+  };
+}
+
+std::vector<TableRow> ManySidedCircleRows() {
+  // A circle of 48 sides and the same turned by half a side share no vertex; a circle of
+  // 48 sides and one of 96 through its vertices share every second vertex of the finer.
+  return {
+      {"circles of 48 sides, one turned by half a side",
+       {RegularPolygon(48, 30, 30, 30, 0), RegularPolygon(48, 30, 30, 30, std::numbers::pi / 48)}},
+      {"circles of 48 and 96 sides through the same vertices",
+       {RegularPolygon(48, 30, 30, 30, 0), RegularPolygon(96, 30, 30, 30, 0)}},
+      {"circles of 48 sides touching at a vertex",
+       {RegularPolygon(48, 30, 30, 30, 0), RegularPolygon(48, 90, 30, 30, std::numbers::pi)}},
   };
 }
 

@@ -10,6 +10,8 @@
 
 namespace region_judge {
 
+class ShapeDice;
+
 struct TableRow {
   std::string name;
   std::vector<std::string> operands;  // two, or three (for the operations of many)
@@ -32,6 +34,14 @@ std::vector<TableRow> ContactRowsBetweenOperands();
 // Shapes with a copy moved by `move` of their size (pairs), and with a second copy moved
 // across (threes); `moveName` names the move in the rows' names.
 std::vector<TableRow> NearCopyRows(double move, const std::string& moveName);
+
+// Dense straight-edged rows, 64 edges or more, for the polygon sweeps: a dense star alone,
+// two dense stars, and two tangled polygons of 40 vertices drawn from `dice`.
+std::vector<TableRow> DenseStarRows(ShapeDice& dice);
+// A dense star with its copy moved by a rounding and by 1e-6 of its size, and given twice.
+std::vector<TableRow> DenseNearCopyRows();
+// Circles of 48 and 96 sides sharing no vertex, every second vertex, or touching at one.
+std::vector<TableRow> ManySidedCircleRows();
 
 // One row of every class above.
 std::vector<TableRow> RowsOfEveryClass();

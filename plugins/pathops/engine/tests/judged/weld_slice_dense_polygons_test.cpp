@@ -44,34 +44,24 @@ std::vector<TableRow> DensePolygonRows() {
     return PlacedPathText(unitShape, 60, dx, dy);
   };
   const std::string star41 = placed(StarPolygon(41, 20, 0.1), 0, 0);
-  return {
-      {"a dense star {64/31} alone", {placed(StarPolygon(64, 31, 0.2), 0, 0), ""}},
-      {"dense stars {41/20} and {37/18}", {star41, placed(StarPolygon(37, 18, 0.7), 9, 6)}},
-      {"tangled polygons of 40 vertices",
-       {placed(TangledPolygon(dice, 40), 0, 0), placed(TangledPolygon(dice, 40), 12, 7)}},
-      {"tangled polygons of 60 vertices", {placed(TangledPolygon(dice, 60), 0, 0), placed(TangledPolygon(dice, 60), 4, 14)}},
-      {"tangled polygons of 60 vertices, three",
-       {placed(TangledPolygon(dice, 60), 0, 0), placed(TangledPolygon(dice, 60), 10, 5),
-        placed(TangledPolygon(dice, 60), 4, 14)}},
-      {"dense stars {41/20} and {37/18} and a square across them",
-       {star41, placed(StarPolygon(37, 18, 0.7), 9, 6), region_judge::SquareText(30, 30, 40)}},
-      // The crossings of a copy a rounding away lie where the engine would snap them.
-      {"a dense star {41/20} and its copy moved by 1e-12 of its size",
-       {star41, PlacedPathText(star41, 1, 36e-12, 48e-12)}},
-      {"a dense star {41/20} and its copy moved by 1e-6 of its size",
-       {star41, PlacedPathText(star41, 1, 36e-6, 48e-6)}},
-      {"a dense star {41/20} given twice", {star41, star41}},
-      {"circles of 48 sides, one turned by half a side",
-       {RegularPolygon(48, 30, 30, 30, 0), RegularPolygon(48, 30, 30, 30, std::numbers::pi / 48)}},
-      {"circles of 48 and 96 sides through the same vertices",
-       {RegularPolygon(48, 30, 30, 30, 0), RegularPolygon(96, 30, 30, 30, 0)}},
-      {"circles of 48 sides touching at a vertex",
-       {RegularPolygon(48, 30, 30, 30, 0), RegularPolygon(48, 90, 30, 30, std::numbers::pi)}},
+  std::vector<TableRow> rows = region_judge::DenseStarRows(dice);
+  rows.push_back({"tangled polygons of 60 vertices",
+                  {placed(TangledPolygon(dice, 60), 0, 0), placed(TangledPolygon(dice, 60), 4, 14)}});
+  rows.push_back({"tangled polygons of 60 vertices, three",
+                  {placed(TangledPolygon(dice, 60), 0, 0), placed(TangledPolygon(dice, 60), 10, 5),
+                   placed(TangledPolygon(dice, 60), 4, 14)}});
+  rows.push_back({"dense stars {41/20} and {37/18} and a square across them",
+                  {star41, placed(StarPolygon(37, 18, 0.7), 9, 6), region_judge::SquareText(30, 30, 40)}});
+  for (const std::vector<TableRow>& more : {region_judge::DenseNearCopyRows(), region_judge::ManySidedCircleRows()})
+    rows.insert(rows.end(), more.begin(), more.end());
+  const std::vector<TableRow> last = {
       {"a circle of 96 sides with a hole of 48 and a square across both",
        {RegularPolygon(96, 30, 30, 30, 0) + " " + RegularPolygon(48, 30, 30, 15, 0.1),
         region_judge::SquareText(25, 0, 20)}},
       {"zigzags of 20 teeth, one upright and one lying", {Zigzag(20, true), Zigzag(20, false)}},
   };
+  rows.insert(rows.end(), last.begin(), last.end());
+  return rows;
 }
 
 class JudgedDensePolygons : public ::testing::TestWithParam<TableRow> {};
@@ -113,7 +103,8 @@ TEST(WeldOfDenseTexts, ATextThatReadsAsNothingChangesNothing) {
   const std::string welded = engine_call::WeldPathTexts({a, b, c}, "Weld");
   EXPECT_EQ(engine_call::WeldPathTexts({a, "M 10 10 L 20 20 Z", b, c}, "Weld"), welded);
   EXPECT_EQ(engine_call::WeldPathTexts({a, b, "M 3 3 Z", c}, "Weld"), welded);
-  EXPECT_EQ(engine_call::WeldPathTexts({a, "M 10 10 L 20 20 Z", b}, "Weld"), engine_call::WeldPathTexts({a, b}, "Weld"));
+  EXPECT_EQ(engine_call::WeldPathTexts({a, "M 10 10 L 20 20 Z", b}, "Weld"),
+            engine_call::WeldPathTexts({a, b}, "Weld"));
 }
 
 // A corner off an edge of a dense operand by less than the rounding of a computed crossing
