@@ -329,12 +329,7 @@ ClipVertex* PathBooleanEngine::PruneCoveredPart(ClipVertex* path, const ClipVert
     record.direction = DirectionOfTrapezoidSum(TrapezoidSum(first));
     record.firstVertex = first;
     record.source = source;
-    if (tail == nullptr) {
-      chain = first;
-    } else {
-      tail->nextContour = first;
-    }
-    tail = first;
+    AppendContour(chain, tail, first);
   }
   return chain;
 }

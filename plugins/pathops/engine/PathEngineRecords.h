@@ -73,6 +73,16 @@ struct ClipVertex {
   double x0 = 0;                      // position at creation: the source position of the offset code
   double y0 = 0;
 };
+
+// Appends a contour, by its first vertex, to a chain of contours known by its first and last.
+inline void AppendContour(ClipVertex*& head, ClipVertex*& tail, ClipVertex* first) {
+  if (tail == nullptr) {
+    head = first;
+  } else {
+    tail->nextContour = first;
+  }
+  tail = first;
+}
 static_assert(sizeof(ClipVertex) == 120);
 
 // The way a closed contour runs, told by its trapezoid sum S = sum of (y[i] + y[i-1]) *

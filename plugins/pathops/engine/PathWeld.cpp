@@ -176,12 +176,7 @@ ClipVertex* PathBooleanEngine::DuplicatePath(const ClipVertex* path) {
     ContourRecord& to = RecordOf(first);
     to.direction = from.direction;
     to.source = from.source;
-    if (tail == nullptr) {
-      head = first;
-    } else {
-      tail->nextContour = first;
-    }
-    tail = first;
+    AppendContour(head, tail, first);
   }
   return head;
 }
@@ -317,12 +312,7 @@ class PathBooleanEngine::WeldRun {
       o.closed = nullptr;
       if (first == nullptr) continue;
       if (o.starShaped && first->nextContour == nullptr) simple.push_back(first);
-      if (tail == nullptr) {
-        all = first;
-      } else {
-        tail->nextContour = first;
-      }
-      tail = first;
+      AppendContour(all, tail, first);
       while (tail->nextContour != nullptr) tail = tail->nextContour;
     }
     // (On failure the chain goes with the engine's vertices.)

@@ -184,12 +184,7 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
     RecordOf(first).direction =
         TwiceSignedArea(points) > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
     RecordOf(first).firstVertex = first;
-    if (tail == nullptr) {
-      chain = first;
-    } else {
-      tail->nextContour = first;
-    }
-    tail = first;
+    AppendContour(chain, tail, first);
   }
   return chain;
 }

@@ -299,12 +299,7 @@ ClipVertex* PathBooleanEngine::CopyPath(ClipVertex* path) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     ClipVertex* copy = CopyContour(c);
     if (copy == nullptr) continue;
-    if (tail == nullptr) {
-      head = copy;
-    } else {
-      tail->nextContour = copy;
-    }
-    tail = copy;
+    AppendContour(head, tail, copy);
   }
   return head;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,9 +19,7 @@ namespace bvx::kernel_judged {
 namespace {
 
 using region_judge::PlacedPathText;
-using region_judge::RegularPolygon;
 using region_judge::ShapeDice;
-using region_judge::StarPolygon;
 using region_judge::TableRow;
 using region_judge::TangledPolygon;
 
