@@ -61,6 +61,10 @@ class PathBooleanEngine {
   // passing through text. A text that reads as nothing changes nothing: the answer is
   // the weld of the others, to the byte.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
+  // WeldPaths of the texts the node lists stand for, from the nodes, to the byte; false,
+  // with nothing written, where WeldPaths must be asked instead (on an engine that has
+  // not tried): fewer than three lists hold a node, or one of them reads as nothing.
+  bool WeldPathNodes(std::string& out, const std::vector<PathNodeList>& paths);
   // Where the writer of boolean answers notes the nodes it writes (null: nowhere).
   void NoteWrittenNodes(WrittenPathNodes* notes) { mText.NoteWrittenNodes(notes); }
   // joinType: an OffsetJoin's code.
@@ -267,7 +271,11 @@ class PathBooleanEngine {
   // The weld of three texts or more when every one holds straight-edged regions and no
   // line, and the polygon sweep takes them (SweepClosedContours); false, with nothing
   // written or left made, otherwise.
-  bool WeldSwept(std::string& out, const std::vector<const std::string*>& texts);
+  class WeldSources;
+  bool WeldSwept(std::string& out, const WeldSources& sources);
+  // The weld of three sources or more; false where one of them reads as nothing, with
+  // nothing written or left made and the indices of those that hold something in holding.
+  bool WeldOperandsOf(std::string& out, const WeldSources& sources, std::vector<size_t>& holding);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches

@@ -2,6 +2,8 @@
 // each cubic is subdivided into vertices that remember the cubic and their parameter on
 // it. Only the absolute commands M, L, H, V, C and Z/z are carried out; the other
 // command letters are skipped with their numbers.
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -138,6 +140,18 @@ class PathTextCodec::ParseRun {
       ReadCommand();
       if (p == before) ++p;
     }
+  }
+
+  // The nodes' commands in turn, each carried out as its letter in the text would be.
+  void ReadNodes(const PathNodeList& nodes) {
+    mFromNodes = true;
+    mNodeValue = nodes.values.data();
+    for (const char action : nodes.actions) {
+      assert(action == 'M' || action == 'L' || action == 'C' || action == 'Z');
+      mCommand = action;
+      ReadCommand();
+    }
+    assert(mNodeValue == nodes.values.data() + nodes.values.size());
   }
 
   ClipVertex* FinishText() {
@@ -305,7 +319,12 @@ class PathTextCodec::ParseRun {
   double Number() { return Coordinate(ReadPathNumber(mText, mP, mLength)); }
   // Coordinates are read a command's worth at a time, in one call of the reader.
   void Numbers(size_t count) {
-    ReadPathNumbers(mText, mP, mLength, mRead, count);
+    if (mFromNodes) {
+      std::copy_n(mNodeValue, count, mRead);
+      mNodeValue += count;
+    } else {
+      ReadPathNumbers(mText, mP, mLength, mRead, count);
+    }
     for (size_t i = 0; i < count; ++i) mRead[i] = Coordinate(mRead[i]);
   }
 
@@ -327,6 +346,9 @@ class PathTextCodec::ParseRun {
   // Where in the list cubics lying on a line turned back (see TurnsOfCubicOnALine).
   std::vector<size_t> mTurnedAt;
   double mRead[6];
+  // Whether nodes are read rather than text, and their next number.
+  bool mFromNodes = false;
+  const double* mNodeValue = nullptr;
 };
 
 ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
@@ -334,6 +356,14 @@ ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVe
   ParseRun run(*this, text, length, closedChain, openChain, merge);
   run.MakeRoom();
   run.ReadCommands();
+  return run.FinishText();
+}
+
+ClipVertex* PathTextCodec::ParsePathNodes(const PathNodeList& nodes, ClipVertex* closedChain, ClipVertex** openChain,
+                                          bool merge) {
+  ParseRun run(*this, "", 0, closedChain, openChain, merge);
+  run.MakeRoom();
+  run.ReadNodes(nodes);
   return run.FinishText();
 }
 

@@ -34,6 +34,14 @@ struct WrittenPathNodes {
   bool StandFor(const std::string& whole) const { return continued && text == &whole && written == whole.size(); }
 };
 
+// Contours handed over without text, as the reader would get them from the text of
+// "M x y", "L x y", "C x1 y1 x2 y2 x y" and "Z" commands: each node's letter, and each
+// number as the engine's reader reads its text (ReadPathNumber).
+struct PathNodeList {
+  std::string actions;         // 'M', 'L', 'C' or 'Z'
+  std::vector<double> values;  // two for each 'M' and 'L', six for each 'C'
+};
+
 class PathTextCodec {
  public:
   explicit PathTextCodec(PathBooleanEngine& engine);
@@ -44,6 +52,8 @@ class PathTextCodec {
   // Parsing (text to chains) and writing (chains to text).
   ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
                             bool merge);
+  // The same for nodes: the chains their text would be parsed into.
+  ClipVertex* ParsePathNodes(const PathNodeList& nodes, ClipVertex* closedChain, ClipVertex** openChain, bool merge);
   std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
   // Where WriteContours notes what it writes from now on (null: nowhere).
   void NoteWrittenNodes(WrittenPathNodes* notes) { mWrittenNodes = notes; }

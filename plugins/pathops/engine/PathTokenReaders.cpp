@@ -127,6 +127,36 @@ void ReadPathNumbers(const char* text, size_t& position, size_t end, double* val
   position = p;
 }
 
+bool ReadPathDecimal(uint64_t digits, int decimals, double& value) {
+  constexpr int kMostDecimals = static_cast<int>(kTabledFractionDigits) - 1;
+  constexpr uint64_t kExactWholeLimit = 1000000000000000;  // 10^15: the reader's first loop's digits
+  constexpr int kPowersInWord = 20;
+  constexpr std::array<uint64_t, kPowersInWord> kPowersOfTen = [] {
+    std::array<uint64_t, kPowersInWord> powers{};
+    uint64_t power = 1;
+    for (uint64_t& p : powers) p = power, power *= 10;
+    return powers;
+  }();
+  if (decimals < 0 || decimals > kMostDecimals) return false;
+  // From 20 decimals on, every digit of a 64-bit number lies after the point.
+  uint64_t whole = 0, fraction = digits;
+  if (decimals < kPowersInWord) {
+    const uint64_t power = kPowersOfTen[static_cast<size_t>(decimals)];
+    whole = digits / power, fraction = digits % power;
+  }
+  if (whole >= kExactWholeLimit) return false;
+  unsigned fractionDigits[kMostDecimals];
+  for (int k = decimals - 1; k >= 0; --k) {
+    fractionDigits[k] = static_cast<unsigned>(fraction % 10);
+    fraction /= 10;
+  }
+  // The shares in the reader's order: each sum rounds as the reader's does.
+  double read = static_cast<double>(whole);
+  for (int k = 0; k < decimals; ++k) read += kFractionShares[static_cast<size_t>(k)][fractionDigits[k]];
+  value = read;
+  return true;
+}
+
 bool NearlyEqual(double a, double b, bool doublePrecision) {
   return std::fabs(a - b) < (doublePrecision ? path_engine::kDoubleEpsilon : path_engine::kSingleEpsilon);
 }

@@ -265,6 +265,31 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
   return WeldTexts(out, drawn);
 }
 
+// The operands of one weld, from their texts or from their nodes, each read as its text
+// would be.
+class PathBooleanEngine::WeldSources {
+ public:
+  explicit WeldSources(const std::vector<const std::string*>& texts) : mTexts(&texts) {}
+  explicit WeldSources(const std::vector<const PathNodeList*>& nodes) : mNodes(&nodes) {}
+
+  size_t Count() const { return mTexts != nullptr ? mTexts->size() : mNodes->size(); }
+  // Whether the source draws with straight commands only (a text's numbers hold no
+  // letters but an exponent's).
+  bool Straight(size_t i) const {
+    if (mTexts != nullptr) return (*mTexts)[i]->find_first_of("CcSsQqTtAa") == std::string::npos;
+    return (*mNodes)[i]->actions.find('C') == std::string::npos;
+  }
+  ClipVertex* Read(PathTextCodec& codec, size_t i, ClipVertex** open) const {
+    if (mNodes != nullptr) return codec.ParsePathNodes(*(*mNodes)[i], nullptr, open, false);
+    const std::string& text = *(*mTexts)[i];
+    return codec.ParsePathData(text.c_str(), text.size(), nullptr, open, false);
+  }
+
+ private:
+  const std::vector<const std::string*>* mTexts = nullptr;
+  const std::vector<const PathNodeList*>* mNodes = nullptr;
+};
+
 // One weld of three texts or more, phase by phase: every text read into an operand of
 // loops that cross nothing; without lines all united at once, with lines neighbours in
 // the plane united in pairs, level by level; the answer written; the vertices given back.
@@ -277,17 +302,17 @@ class PathBooleanEngine::WeldRun {
     mOperands.reserve(texts);
   }
 
-  // The texts that hold a region or a line.
-  std::vector<const std::string*> ReadOperands(const std::vector<const std::string*>& texts) {
+  // The sources that hold a region or a line.
+  std::vector<size_t> ReadOperands(const WeldSources& sources) {
     mEngine.mCrossings.ForgetSplits();
     mEngine.mText.SetSplitZeroSumContours(true);
-    std::vector<const std::string*> holding;
-    holding.reserve(texts.size());
-    for (const std::string* text : texts) {
+    std::vector<size_t> holding;
+    holding.reserve(sources.Count());
+    for (size_t i = 0; i < sources.Count(); ++i) {
       WeldOperand& o = mOperands.emplace_back();
-      ReadOperand(o, *text);
+      ReadOperand(o, sources, i);
       if (o.closed == nullptr && o.open == nullptr) continue;
-      holding.push_back(text);
+      holding.push_back(i);
       BoxOperand(o);
     }
     mEngine.mText.SetSplitZeroSumContours(false);
@@ -353,9 +378,9 @@ class PathBooleanEngine::WeldRun {
   }
 
  private:
-  void ReadOperand(WeldOperand& o, const std::string& text) {
+  void ReadOperand(WeldOperand& o, const WeldSources& sources, size_t i) {
     ++mEngine.mSourceCounter;
-    o.closed = mEngine.mText.ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
+    o.closed = sources.Read(mEngine.mText, i, &o.open);
     const ContourRecord* parsed = nullptr;
     if (o.closed != nullptr && o.closed->nextContour == nullptr && mEngine.RecordOf(o.closed).asParsed) {
       parsed = &mEngine.RecordOf(o.closed);
@@ -451,31 +476,23 @@ class PathBooleanEngine::WeldRun {
   std::vector<WeldOperand> mOperands;
 };
 
-namespace {
-
-// Whether the text draws with straight commands only (its numbers hold no letters but an
-// exponent's).
-bool DrawsStraight(const std::string& text) { return text.find_first_of("CcSsQqTtAa") == std::string::npos; }
-
-}  // namespace
-
-bool PathBooleanEngine::WeldSwept(std::string& out, const std::vector<const std::string*>& texts) {
-  if (!std::all_of(texts.begin(), texts.end(), [](const std::string* text) { return DrawsStraight(*text); }))
-    return false;
+bool PathBooleanEngine::WeldSwept(std::string& out, const WeldSources& sources) {
+  for (size_t i = 0; i < sources.Count(); ++i)
+    if (!sources.Straight(i)) return false;
   // As the weld reads them; what a failed try made goes back, and the weld starts afresh.
   const bool ownsEveryVertex = mVertexPool.Live() == 0;
-  const int32_t sources = mSourceCounter;
+  const int32_t sourcesBefore = mSourceCounter;
   std::vector<ClipVertex*> operands;
-  operands.reserve(texts.size());
+  operands.reserve(sources.Count());
   bool lines = false;
   ClipVertex* result = nullptr;
   bool swept = false;
   try {
     mText.SetSplitZeroSumContours(true);
-    for (const std::string* text : texts) {
+    for (size_t i = 0; i < sources.Count(); ++i) {
       ++mSourceCounter;
       ClipVertex* open = nullptr;
-      operands.push_back(mText.ParsePathData(text->c_str(), text->size(), nullptr, &open, false));
+      operands.push_back(sources.Read(mText, i, &open));
       lines |= open != nullptr;
       FreePath(open);
     }
@@ -501,7 +518,7 @@ bool PathBooleanEngine::WeldSwept(std::string& out, const std::vector<const std:
     FreePath(result);
   }
   if (!swept) {
-    mSourceCounter = sources;
+    mSourceCounter = sourcesBefore;
     mCrossings.ForgetSplits();
     ResetTables();
   }
@@ -514,18 +531,27 @@ std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<co
   if (texts.size() <= 2)
     return CombinePaths(out, texts[0]->c_str(), texts.size() == 2 ? texts[1]->c_str() : "",
                         CodeOf(BooleanOperation::kUnion));
+  std::vector<size_t> holding;
+  if (WeldOperandsOf(out, WeldSources(texts), holding)) return out;
+  // A text that reads as nothing must change nothing, yet it would pair the lines'
+  // neighbours differently, and without it two texts or fewer take the two-path
+  // operation: the others are welded alone. (Rare, so read again rather than pruned.)
+  std::vector<const std::string*> holdingTexts;
+  holdingTexts.reserve(holding.size());
+  for (const size_t i : holding) holdingTexts.push_back(texts[i]);
+  return WeldTexts(out, holdingTexts);
+}
+
+bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sources, std::vector<size_t>& holding) {
   mPathA = mPathB = nullptr;
   ResetTables();
-  if (WeldSwept(out, texts)) return out;
-  WeldRun run(*this, texts.size());
+  if (WeldSwept(out, sources)) return true;
+  WeldRun run(*this, sources.Count());
   try {
-    const std::vector<const std::string*> holding = run.ReadOperands(texts);
-    if (holding.size() < texts.size()) {
-      // A text that reads as nothing must change nothing, yet it would pair the lines'
-      // neighbours differently, and without it two texts or fewer take the two-path
-      // operation: the others are welded alone. (Rare, so read again rather than pruned.)
+    holding = run.ReadOperands(sources);
+    if (holding.size() < sources.Count()) {
       run.ReleaseWritten();
-      return WeldTexts(out, holding);
+      return false;
     }
     if (run.AnyLines()) {
       run.UniteNeighbours(out);
@@ -537,5 +563,19 @@ std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<co
     throw;
   }
   run.ReleaseWritten();
-  return out;
+  return true;
+}
+
+bool PathBooleanEngine::WeldPathNodes(std::string& out, const std::vector<PathNodeList>& paths) {
+  out.clear();
+  // (A list without nodes stands for a blank text, which WeldPaths leaves out.)
+  std::vector<const PathNodeList*> drawn;
+  drawn.reserve(paths.size());
+  for (const PathNodeList& nodes : paths)
+    if (!nodes.actions.empty()) drawn.push_back(&nodes);
+  if (drawn.size() <= 2) return false;
+  std::vector<size_t> holding;
+  if (WeldOperandsOf(out, WeldSources(drawn), holding)) return true;
+  out.clear();
+  return false;
 }

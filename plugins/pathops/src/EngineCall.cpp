@@ -42,4 +42,17 @@ std::string WeldPathTexts(const std::vector<std::string>& paths, const char* req
   });
 }
 
+bool WeldPathNodes(const std::vector<PathNodeList>& paths, const char* request, std::string& welded,
+                   WrittenPathNodes* notes) {
+  bool done = false;
+  welded = Guarded(request, [&](PathBooleanEngine& engine, std::string& out) {
+    engine.NoteWrittenNodes(notes);
+    done = engine.WeldPathNodes(out, paths);
+    if (notes == nullptr || !done) return;
+    notes->continued = notes->StandFor(out);
+    notes->text = nullptr;
+  });
+  return done;
+}
+
 }  // namespace engine_call

@@ -21,5 +21,9 @@ std::string CombinePathTexts(const std::string& pathA, const std::string& pathB,
 // cleared: the answer is moved out).
 std::string WeldPathTexts(const std::vector<std::string>& paths, const char* request,
                           WrittenPathNodes* notes = nullptr);
+// The same weld from the node lists the texts stand for (PathBooleanEngine::WeldPathNodes),
+// to the byte; false, with nothing noted, where the texts must be welded instead.
+bool WeldPathNodes(const std::vector<PathNodeList>& paths, const char* request, std::string& welded,
+                   WrittenPathNodes* notes = nullptr);
 
 }  // namespace engine_call

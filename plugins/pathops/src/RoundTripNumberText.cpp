@@ -115,17 +115,17 @@ Rounded RoundedToDecimals(uint64_t mantissa, int exponent, int decimals) {
   return {back ? Rounded::Reads::kBack : Rounded::Reads::kElsewhere, static_cast<uint64_t>(nearest)};
 }
 
-// The shortest text of a magnitude in [2^-10, 2^52) known to need `fewestDecimals` or
+// The shortest decimal of a magnitude in [2^-10, 2^52) known to need `fewestDecimals` or
 // more (a difference of two placed coordinates mostly does: 17 significant digits), or
 // null where the library must decide. A text that reads back still does with a zero
 // appended, so the decimals are tried from 17 significant digits (or 18), which always
 // read back, down to the first count that does not. A magnitude at the foot of its binade
-// (its gap below half the one above) is the library's.
-char* WriteLongMagnitude(char* out, double magnitude, int fewestDecimals) {
+// (its gap below half the one above) is the library's: false.
+bool LongMagnitudeDecimal(double magnitude, int fewestDecimals, ShortestDecimal& shortest) {
   const auto bits = std::bit_cast<uint64_t>(magnitude);
   const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   const int exponent = static_cast<int>(bits >> 52) - 1075;
-  if (mantissa == uint64_t{1} << 52 || exponent < -62 || exponent > -1) return nullptr;
+  if (mantissa == uint64_t{1} << 52 || exponent < -62 || exponent > -1) return false;
   // The decimal exponent, or one less (log10 2 as 1233 / 2^12): 17 significant digits, or
   // 18.
   const int binaryExponent = exponent + 52;
@@ -133,27 +133,28 @@ char* WriteLongMagnitude(char* out, double magnitude, int fewestDecimals) {
       binaryExponent >= 0 ? (binaryExponent * 1233) >> 12 : -((-binaryExponent * 1233 >> 12) + 1);
   int decimals = std::min(16 - decimalExponent, kMostExactDecimals);
   Rounded best = RoundedToDecimals(mantissa, exponent, decimals);
-  if (best.reads != Rounded::Reads::kBack) return nullptr;
+  if (best.reads != Rounded::Reads::kBack) return false;
   for (; decimals > fewestDecimals; --decimals) {
     const Rounded fewer = RoundedToDecimals(mantissa, exponent, decimals - 1);
-    if (fewer.reads == Rounded::Reads::kUndecided) return nullptr;
+    if (fewer.reads == Rounded::Reads::kUndecided) return false;
     if (fewer.reads == Rounded::Reads::kElsewhere) break;
     best = fewer;
   }
   // (A last digit 0 would mean a text of fewer decimals read back.)
-  if (best.digits % 10 == 0) return nullptr;
-  return WriteScaledInteger(out, best.digits, decimals);
+  if (best.digits % 10 == 0) return false;
+  shortest = {best.digits, decimals};
+  return true;
 }
 
-// The short text of a finite, non-zero magnitude, or null where the library must
+// The short decimal of a finite, non-zero magnitude, or false where the library must
 // decide. A text of d decimals that reads back as the magnitude stays one with zeros
 // appended while the product stays below kLargestProduct, and no shorter one exists
 // where it fails: so one try at the most decimals decides, and the zeros that end its
 // digits give the shortest text.
-char* WriteShortMagnitude(char* out, double magnitude) {
+bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest) {
   int decimals = kMostTriedDecimals;
   while (!(magnitude * kExactPowersOfTen[decimals] < kLargestProduct)) {
-    if (decimals == 0) return nullptr;
+    if (decimals == 0) return false;
     --decimals;
   }
   const double scale = kExactPowersOfTen[decimals];
@@ -166,14 +167,19 @@ char* WriteShortMagnitude(char* out, double magnitude) {
   // magnitude lie within half its unit in the last place of it (times the scale, under
   // 1/16).
   const double fraction = product - nearest;
-  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return nullptr;
-  if (nearest / scale != magnitude) return WriteLongMagnitude(out, magnitude, decimals + 1);
+  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return false;
+  if (nearest / scale != magnitude) return LongMagnitudeDecimal(magnitude, decimals + 1, shortest);
   auto digits = static_cast<uint64_t>(nearest);
   for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
-  return WriteScaledInteger(out, digits, decimals);
+  shortest = {digits, decimals};
+  return true;
 }
 
 }  // namespace
+
+bool ShortestFixedDecimal(double magnitude, ShortestDecimal& shortest) {
+  return magnitude > 0 && std::isfinite(magnitude) && ShortMagnitudeDecimal(magnitude, shortest);
+}
 
 char* WriteRoundTripFixed(char* out, double value) {
   if (value == 0) {
@@ -182,10 +188,9 @@ char* WriteRoundTripFixed(char* out, double value) {
     return out;
   }
   if (std::isfinite(value)) {
-    char* const digitsAt = out + (std::signbit(value) ? 1 : 0);
-    if (char* end = WriteShortMagnitude(digitsAt, std::fabs(value)); end != nullptr) {
-      if (digitsAt != out) *out = '-';
-      return end;
+    if (ShortestDecimal shortest; ShortMagnitudeDecimal(std::fabs(value), shortest)) {
+      if (std::signbit(value)) *out++ = '-';
+      return WriteScaledInteger(out, shortest.digits, shortest.decimals);
     }
   }
   return std::to_chars(out, out + kRoundTripNumberRoom, value, std::chars_format::fixed).ptr;

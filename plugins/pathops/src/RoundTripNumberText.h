@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <cstdint>
 
 // Room the text of any double takes, with room to spare.
 constexpr size_t kRoundTripNumberRoom = DBL_MAX_10_EXP + DBL_DIG + 32;
@@ -11,3 +12,12 @@ constexpr size_t kRoundTripNumberRoom = DBL_MAX_10_EXP + DBL_DIG + 32;
 // Writes the text of value at out, which has kRoundTripNumberRoom bytes of room, and
 // hands back its end.
 char* WriteRoundTripFixed(char* out, double value);
+
+// The digits of that text, the point before the last `decimals` of them.
+struct ShortestDecimal {
+  uint64_t digits = 0;
+  int decimals = 0;
+};
+// Those of a finite magnitude above zero, where they are found without the library
+// (false, shortest untouched, elsewhere).
+bool ShortestFixedDecimal(double magnitude, ShortestDecimal& shortest);

@@ -5,6 +5,7 @@
 
 #include "DebugDocument.h"
 #include "EngineCall.h"
+#include "EngineNodeList.h"
 #include "PathOperation.h"
 #include "PlacedInputGroups.h"
 #include "PlacedInputs.h"
@@ -35,6 +36,18 @@ void AddFoldSteps(const PlacedInputs& placed, DebugDocument& document) {
   }
 }
 
+// Three inputs or more are handed to the engine as the nodes their exact texts stand
+// for, sparing the writing and reading of the texts; false, with nothing noted, where
+// the engine asks for the texts (fewer inputs, or one that reads as nothing).
+bool WeldPlacedNodes(const PlacedInputs& placed, std::string& welded, WrittenPathNodes& written) {
+  if (placed.inputs.size() <= 2) return false;
+  std::vector<PathNodeList> nodes;
+  nodes.reserve(placed.inputs.size());
+  for (const std::vector<_SVGPathDataNode>& input : placed.transformed)
+    nodes.push_back(EngineNodeList(input, -placed.groupOffset.x, -placed.groupOffset.y));
+  return engine_call::WeldPathNodes(nodes, "Weld", welded, &written);
+}
+
 }  // namespace
 
 void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
@@ -49,7 +62,7 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   if (debug) AddPlacedInputGroups(placed, document);
 
   // One input is answered as it was placed, in TransformPath's number form; more are
-  // united in one engine run from their exact texts.
+  // united in one engine run from their exact texts (or the nodes they stand for).
   // The engine's answer is measured on the nodes it noted as it wrote them, the same
   // values its text reads back as; the answer is read again only where they do not stand
   // for all of it.
@@ -59,11 +72,13 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   if (placed.inputs.size() == 1) {
     welded = placed.OffsetText(0);
   } else {
-    std::vector<std::string> texts;
-    texts.reserve(placed.inputs.size());
-    for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
     written.continued = true;
-    welded = engine_call::WeldPathTexts(texts, "Weld", &written);
+    if (!WeldPlacedNodes(placed, welded, written)) {
+      std::vector<std::string> texts;
+      texts.reserve(placed.inputs.size());
+      for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
+      welded = engine_call::WeldPathTexts(texts, "Weld", &written);
+    }
   }
   if (debug) AddFoldSteps(placed, document);
   StringUtil::Trim(welded, " ");
