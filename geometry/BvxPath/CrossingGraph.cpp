@@ -19,6 +19,7 @@
 #include "BvxPath/ContourPieces.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Tolerance.h"
@@ -31,6 +32,17 @@ namespace {
 // rather than by their start tangents, which cannot tell tangent curves apart.
 constexpr double bundleAngle = std::numbers::pi / 8;
 
+// The graph's working lists, each kept by the thread between graphs (ThreadScratch.h).
+struct GraphPointsList;
+struct GraphTagsList;
+struct GraphNodesList;
+struct GraphEdgesList;
+struct GraphEntriesList;
+struct WalkEndsList;
+struct WalkNodeLists;
+struct WalkedList;
+struct WalkPositionsList;
+
 // The curves of every edge in one block, as points: each component's control points (those
 // it has) and then its end point, with a tag on its first point saying which control points
 // it has. Dense input is mostly lines, and a Contour::Component keeps room for two control
@@ -38,6 +50,16 @@ constexpr double bundleAngle = std::numbers::pi / 8;
 // fresh memory costs more than the cutting itself.
 class PieceBlock {
  public:
+  PieceBlock()
+      : mPoints(scratch::taken<Point, GraphPointsList>()),
+        mTags(scratch::taken<std::uint8_t, GraphTagsList>()) {}
+  ~PieceBlock() {
+    scratch::handBack<Point, GraphPointsList>(mPoints);
+    scratch::handBack<std::uint8_t, GraphTagsList>(mTags);
+  }
+  PieceBlock(const PieceBlock&) = delete;
+  PieceBlock& operator=(const PieceBlock&) = delete;
+
   void reserve(std::size_t components) {
     mPoints.reserve(components);
     mTags.reserve(components);
@@ -197,7 +219,18 @@ struct Node {
 
 struct Graph {
   Graph(double tolerance, const Rectangle& bounds)
-      : tolerance(tolerance), nodeGrid(tolerance, largestMagnitude(bounds)) {}
+      : nodes(scratch::taken<Node, GraphNodesList>()),
+        edges(scratch::taken<Edge, GraphEdgesList>()),
+        entries(scratch::taken<Entry, GraphEntriesList>()),
+        tolerance(tolerance),
+        nodeGrid(tolerance, largestMagnitude(bounds)) {}
+  ~Graph() {
+    scratch::handBack<Node, GraphNodesList>(nodes);
+    scratch::handBack<Edge, GraphEdgesList>(edges);
+    scratch::handBack<Entry, GraphEntriesList>(entries);
+  }
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
 
   std::vector<Node> nodes;
   std::vector<Edge> edges;
@@ -1003,7 +1036,10 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
 // the entries are taken over from the graph.
 class WalkView {
  public:
-  explicit WalkView(Graph& graph) : mEntries(std::move(graph.entries)) {
+  explicit WalkView(Graph& graph)
+      : mEntries(std::move(graph.entries)),
+        mEnds(scratch::taken<Ends, WalkEndsList>()),
+        mLists(scratch::taken<List, WalkNodeLists>()) {
     mEnds.reserve(graph.edges.size());
     for (const Edge& edge : graph.edges) mEnds.push_back({edge.startNodeIndex, edge.endNodeIndex});
     mLists.reserve(graph.nodes.size());
@@ -1012,6 +1048,14 @@ class WalkView {
           {static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
     }
   }
+
+  ~WalkView() {
+    scratch::handBack<Entry, GraphEntriesList>(mEntries);
+    scratch::handBack<Ends, WalkEndsList>(mEnds);
+    scratch::handBack<List, WalkNodeLists>(mLists);
+  }
+  WalkView(const WalkView&) = delete;
+  WalkView& operator=(const WalkView&) = delete;
 
   std::size_t nodeCount() const { return mLists.size(); }
   int startNode(int edge) const { return mEnds[static_cast<std::size_t>(edge)].start; }
@@ -1075,10 +1119,11 @@ std::vector<Contour> walk(Graph& graph) {
   std::vector<Contour> output;
   // A walk holds each edge at most once: room for all of them at once, rather than one
   // block after another as it grows.
-  std::vector<int> walked;
+  std::vector<int> walked = scratch::taken<int, WalkedList>();
   walked.reserve(graph.edges.size());
   // Position of each edge in the walk, or -1.
-  std::vector<int> positionInWalk(graph.edges.size(), -1);
+  std::vector<int> positionInWalk = scratch::taken<int, WalkPositionsList>();
+  positionInWalk.assign(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
 
@@ -1139,6 +1184,8 @@ std::vector<Contour> walk(Graph& graph) {
   for (const std::vector<std::vector<int>>& chains : graph.savedChains) {
     for (const std::vector<int>& chain : chains) output.push_back(joinedContour(graph, chain));
   }
+  scratch::handBack<int, WalkedList>(walked);
+  scratch::handBack<int, WalkPositionsList>(positionInWalk);
   return output;
 }
 

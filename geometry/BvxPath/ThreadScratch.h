@@ -1,0 +1,42 @@
+// Room a thread keeps between calls for the working lists of a computation that fills them
+// from empty every time: an area operation builds several small crossing graphs, and fresh
+// memory for each of their lists costs more than most of what fills them.
+//
+// A list is taken empty, with the room the thread kept, and handed back, emptied, when the
+// computation is done. A list taken while the kept one is out (a nested computation) comes
+// without room. A list that grew past `keptBytes` goes back to the allocator instead: a
+// thread keeps no more than a modest block for each.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace bvx::scratch {
+
+constexpr std::size_t keptBytes = std::size_t{64} << 10;
+
+// The kept list for the lists `Tag` names: one tag for each list of one computation, so
+// that two lists of the same type never share room.
+template <class T, class Tag>
+std::vector<T>& keptList() {
+  thread_local std::vector<T> kept;
+  return kept;
+}
+
+template <class T, class Tag>
+std::vector<T> taken() {
+  std::vector<T> list;
+  list.swap(keptList<T, Tag>());
+  return list;
+}
+
+template <class T, class Tag>
+void handBack(std::vector<T>& list) {
+  if (list.capacity() * sizeof(T) > keptBytes) return;
+  std::vector<T>& kept = keptList<T, Tag>();
+  if (list.capacity() <= kept.capacity()) return;
+  list.clear();
+  kept.swap(list);
+}
+
+}  // namespace bvx::scratch
