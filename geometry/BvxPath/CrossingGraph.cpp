@@ -42,6 +42,13 @@ struct WalkEndsList;
 struct WalkNodeLists;
 struct WalkedList;
 struct WalkPositionsList;
+struct CutParametersList;
+struct CutNodesList;
+struct CutOrderingList;
+struct UsableCutsList;
+struct PieceComponentsList;
+struct SplitRangesList;
+struct SplitEntriesList;
 
 // The curves of every edge in one block, as points: each component's control points (those
 // it has) and then its end point, with a tag on its first point saying which control points
@@ -367,7 +374,19 @@ struct SplitEntry {
 // c's passes, in crossing order, are entries[ranges[c].first, ranges[c].second). Both lists
 // are empty when nothing crosses, as for most operands.
 struct Splits {
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  using Range = std::pair<std::size_t, std::size_t>;
+
+  Splits()
+      : ranges(scratch::taken<Range, SplitRangesList>()),
+        entries(scratch::taken<SplitEntry, SplitEntriesList>()) {}
+  ~Splits() {
+    scratch::handBack<Range, SplitRangesList>(ranges);
+    scratch::handBack<SplitEntry, SplitEntriesList>(entries);
+  }
+  Splits(const Splits&) = delete;
+  Splits& operator=(const Splits&) = delete;
+
+  std::vector<Range> ranges;
   std::vector<SplitEntry> entries;
 
   std::span<const SplitEntry> of(std::size_t contour) const {
@@ -402,15 +421,14 @@ struct Splits {
   }
 };
 
-// Adds every crossing as a node and returns, per contour, the nodes it passes in crossing
-// order. Reports whose two points disagree are no crossings and are skipped.
-Splits addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* known) {
-  Splits splits;
+// Adds every crossing as a node and fills `splits` with, per contour, the nodes it passes in
+// crossing order. Reports whose two points disagree are no crossings and are skipped.
+void addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* known, Splits& splits) {
   const std::vector<Path::SelfIntersection> crossings =
       selfIntersectionsOf(path, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
   graph.reserveNodes(crossings.size() + 2 * path.contours().size());
-  if (crossings.empty()) return splits;
+  if (crossings.empty()) return;
   splits.makeRoom(path.contours().size(), crossings);
   for (const Path::SelfIntersection& crossing : crossings) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
@@ -423,7 +441,6 @@ Splits addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* kno
     splits.add(crossing.tContourIndex, {node, crossing.t});
     splits.add(crossing.uContourIndex, {node, crossing.u});
   }
-  return splits;
 }
 
 // The direction in which the contour runs at parameter t, both ways at a vertex: the sum
@@ -630,14 +647,19 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.edges.reserve(pieceCount);
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
-  std::vector<double> parameters;
+  scratch::ScopedList<double, CutParametersList> keptParameters;
+  std::vector<double>& parameters = keptParameters.list();
   parameters.reserve(mostCuts);
-  std::vector<int> nodeOfCut;
+  scratch::ScopedList<int, CutNodesList> keptNodeOfCut;
+  std::vector<int>& nodeOfCut = keptNodeOfCut.list();
   nodeOfCut.reserve(mostCuts);
-  std::vector<int> orderingRoom;
+  scratch::ScopedList<int, CutOrderingList> keptOrderingRoom;
+  std::vector<int>& orderingRoom = keptOrderingRoom.list();
   ContourCutRoom room;
+  room.cuts = scratch::taken<int, UsableCutsList>();
   room.cuts.reserve(mostCuts);
   // A piece holds at most every curve of its contour, one of them split.
+  room.piece = scratch::taken<Contour::Component, PieceComponentsList>();
   room.piece.reserve(mostCurves + 1);
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
@@ -686,6 +708,8 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     cutContourBackwardsInOrder(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
+  scratch::handBack<int, UsableCutsList>(room.cuts);
+  scratch::handBack<Contour::Component, PieceComponentsList>(room.piece);
 }
 
 // The box of all the points of an edge's curves, its start included, and the largest
@@ -1228,7 +1252,8 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   const WorkLimit limit;
   Graph graph(absoluteTolerance, path.bounds());
   {
-    const Splits splits = addCrossingNodes(graph, path, known);
+    Splits splits;
+    addCrossingNodes(graph, path, known, splits);
     if (splits.passNothing()) {
       if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
         return std::move(*loops);

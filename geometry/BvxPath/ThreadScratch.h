@@ -39,4 +39,19 @@ void handBack(std::vector<T>& list) {
   kept.swap(list);
 }
 
+// A list taken for one scope, handed back at its end.
+template <class T, class Tag>
+class ScopedList {
+ public:
+  ScopedList() : mList(taken<T, Tag>()) {}
+  ~ScopedList() { handBack<T, Tag>(mList); }
+  ScopedList(const ScopedList&) = delete;
+  ScopedList& operator=(const ScopedList&) = delete;
+
+  std::vector<T>& list() { return mList; }
+
+ private:
+  std::vector<T> mList;
+};
+
 }  // namespace bvx::scratch
