@@ -6,9 +6,16 @@
 #include <bit>
 #include <utility>
 
+#include "BvxPath/ThreadScratch.h"
+
 namespace bvx {
 
 namespace {
+
+// The record's lists, each kept by the thread between operations (ThreadScratch.h).
+struct KeptContoursList;
+struct FreePairsList;
+struct KeptTreesList;
 
 std::uint64_t bitsOf(double value) {
   // -0 and +0 are one value; adding 0.0 turns -0 into +0 and changes nothing else.
@@ -83,6 +90,18 @@ std::uint64_t MeetingFreeContours::pairKey(int a, int b) {
   const auto [low, high] = std::minmax(a, b);
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32 |
          static_cast<std::uint32_t>(high);
+}
+
+MeetingFreeContours::MeetingFreeContours(double tolerance)
+    : mTolerance(tolerance),
+      mKept(scratch::taken<Kept, KeptContoursList>()),
+      mFreePairList(scratch::taken<std::uint64_t, FreePairsList>()),
+      mTrees(scratch::taken<Trees, KeptTreesList>()) {}
+
+MeetingFreeContours::~MeetingFreeContours() {
+  scratch::handBack<Kept, KeptContoursList>(mKept);
+  scratch::handBack<std::uint64_t, FreePairsList>(mFreePairList);
+  scratch::handBack<Trees, KeptTreesList>(mTrees);
 }
 
 std::uint64_t MeetingFreeContours::directionFreeHash(const Contour& contour) {

@@ -24,7 +24,10 @@ namespace bvx {
 
 class MeetingFreeContours {
  public:
-  explicit MeetingFreeContours(double tolerance) : mTolerance(tolerance) {}
+  explicit MeetingFreeContours(double tolerance);
+  ~MeetingFreeContours();
+  MeetingFreeContours(const MeetingFreeContours&) = delete;
+  MeetingFreeContours& operator=(const MeetingFreeContours&) = delete;
 
   // A contour with the hash it is filed under, worked out once for all the questions one
   // search asks about it, and where it was found: its number once it is kept, or how many

@@ -16,6 +16,7 @@
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPrimitive/Error.h"
 
 namespace bvx {
@@ -269,6 +270,9 @@ struct ContourSlot {
   }
 };
 
+// The slots' list, kept by the thread between searches (ThreadScratch.h).
+struct ContourSlotsList;
+
 // A contour without a hierarchy of its own is only ever asked about itself, which `known`
 // answers before any search.
 class LaidOutSearch {
@@ -341,7 +345,9 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     slot.swept = true;
     return true;
   };
-  std::vector<ContourSlot> slots(count);
+  scratch::ScopedList<ContourSlot, ContourSlotsList> keptSlots;
+  std::vector<ContourSlot>& slots = keptSlots.list();
+  slots.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     ContourSlot& slot = slots[i];
     const MeetingFreeContours::Key& key = slot.key.emplace(contours[i]);

@@ -15,6 +15,7 @@
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/RegionLevelIndex.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPath/WorkLimit.h"
 
 namespace bvx {
@@ -66,12 +67,24 @@ RegionIndexScales indexScalesOf(const std::vector<Region>& leaves, double tolera
   return RegionIndexScales(std::move(sizes), magnitude, tolerance);
 }
 
+// The builder's working lists, each kept by the thread between trees (ThreadScratch.h).
+struct NestingKeysList;
+struct NestingPreparedList;
+struct NestingNodesList;
+struct NestingTopList;
+struct NestingOrderList;
+
 // The tree under construction, over leaf indices. Every placed leaf knows the leaf it lies
 // in (none at the top level) and its slot in that leaf's list of children, so that a level
 // can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(std::vector<Contour> contours, double tolerance) : mTolerance(tolerance) {
+  Builder(std::vector<Contour> contours, double tolerance)
+      : mTolerance(tolerance),
+        mKeys(scratch::taken<SortKey, NestingKeysList>()),
+        mPrepared(scratch::taken<PreparedBoundary, NestingPreparedList>()),
+        mNodes(scratch::taken<Node, NestingNodesList>()),
+        mTop(scratch::taken<std::size_t, NestingTopList>()) {
     mLeaves.reserve(contours.size());
     mPrepared.reserve(contours.size());
     mKeys.reserve(contours.size());
@@ -92,10 +105,21 @@ class Builder {
     if (mLeaves.size() > levelsWorthAnIndex) mScales.emplace(indexScalesOf(mLeaves, tolerance));
   }
 
+  ~Builder() {
+    scratch::handBack<SortKey, NestingKeysList>(mKeys);
+    scratch::handBack<PreparedBoundary, NestingPreparedList>(mPrepared);
+    scratch::handBack<Node, NestingNodesList>(mNodes);
+    scratch::handBack<std::size_t, NestingTopList>(mTop);
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+
   // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
   // preorder: a region's before those inside it.
   std::vector<Region> build(std::vector<double>* signedAreas = nullptr) {
-    std::vector<std::size_t> order(mLeaves.size());
+    scratch::ScopedList<std::size_t, NestingOrderList> keptOrder;
+    std::vector<std::size_t>& order = keptOrder.list();
+    order.resize(mLeaves.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Of leaves equal in the order, the earlier stays first: as a stable sort would keep
     // them, without the buffer one takes.
