@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BvxPath/BooleanOperations.h"
@@ -106,6 +107,36 @@ TEST(BooleanDeterminism, RepeatedRunsAmidOtherAllocationsSpendAndAnswerTheSame) 
       EXPECT_EQ(again.work, first.work) << c.name << ", run " << k;
       EXPECT_EQ(again.answer, first.answer) << c.name << ", run " << k;
     }
+  }
+}
+
+// The operations keep their working lists' room on the thread between runs: what ran on
+// it before, larger and leaving its lists grown, must not show in an answer.
+TEST(BooleanDeterminism, AnswersAreThoseOfAFreshThreadWhateverRanBefore) {
+  const Path smallStar = chordStar(7, 3, true);
+  const Path denseStar = chordStar(100, 49, true);
+  const std::vector<Point> corners{Point(30, -30), Point(30, 30), Point(-30, 30), Point(-30, -30)};
+  const Path square(Contour::fromPolyLinearPoints(corners.back(), corners));
+  struct Case {
+    const char* name;
+    std::function<Path()> operation;
+  };
+  const std::vector<Case> cases{
+      {"union of a curved star {7/3} and a square", [&] { return unionWith(smallStar, square); }},
+      {"curved star {7/3} less a square",
+       [&] { return difference(smallStar, std::vector<Path>{square}); }},
+      {"intersection of a curved star {7/3} and a square",
+       [&] { return intersection(smallStar, square); }},
+      {"curved star {100/49} less a square",
+       [&] { return difference(denseStar, std::vector<Path>{square}); }},
+  };
+  for (const Case& c : cases) {
+    std::string fresh;
+    std::thread([&fresh, &c] { fresh = exactText(c.operation()); }).join();
+    // Dense work first, whose graphs, pieces and nesting outgrow the small case's.
+    static_cast<void>(unionWith(denseStar, Path()));
+    static_cast<void>(symmetricDifference(denseStar, square));
+    EXPECT_EQ(exactText(c.operation()), fresh) << c.name;
   }
 }
 
