@@ -109,10 +109,10 @@ bool listedBySweep(CurveBoxes boxes, std::size_t maxPairs,
   return true;
 }
 
-// Cells per curve box, about, of the grid the pairs are found in: fine enough that a cell
-// holds a few boxes where a contour passes, coarse enough that the cells, all counted and
-// visited, cost less than the boxes.
-constexpr double cellsPerBox = 4;
+// Cells per curve box, about, of the grid the pairs are found in. A contour passes through
+// few of them: finer cells hold fewer boxes each to compare, but all of them are counted and
+// visited, and a box lies in more; on the offsets of long wavy outlines one a box cost least.
+constexpr double cellsPerBox = 1;
 // Boxes filed in more cells than this, on average, are left to the sweep: a few long
 // curves across a drawing of short ones would be filed in every cell they cross.
 constexpr std::size_t mostCellsPerBox = 16;
