@@ -81,10 +81,12 @@ class MeetingFreeContours {
   std::optional<LaidOutCurveHierarchy> takeTree(const Key& contour);
   // What is known ahead of a search that sweeps a contour's curves rather than walking a
   // tree: the curves' boxes, in its order, so that no curve is measured twice, and for each
-  // curve whether it was shown to meet the next only at their joint (empty when unknown).
+  // curve whether it was shown to meet the next only at their joint (empty when unknown),
+  // and the boxes folded in order as Rectangle::unionOf folds them, when that was measured.
   struct CurvesAhead {
     std::vector<Rectangle> boxes;
     std::vector<std::uint8_t> jointsApart;
+    std::optional<Rectangle> bounds;
   };
   void keepCurvesAhead(const Key& contour, CurvesAhead&& curves);
   // Takes out what was kept ahead for the contour, when it is the kept one bit for bit;

@@ -317,6 +317,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   // which needs no tree: its box then serves only to be found by its own, so it is the
   // plain union of the curves' boxes. Contours the sweep cannot take are searched as others.
   const auto sweepsLone = [&known, tolerance](ContourSlot& slot, const Contour& contour) {
+    // The boxes' union, when it was folded ahead from the same boxes in the same order.
+    std::optional<Rectangle> unionAhead;
     if (slot.tree == nullptr) {
       if (known->meetsNothingOfItself(*slot.key)) return false;
       MeetingFreeContours::CurvesAhead ahead = known->takeCurvesAhead(*slot.key);
@@ -325,6 +327,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
         if (ahead.jointsApart.size() == slot.curveBounds.size()) {
           slot.jointsApart = std::move(ahead.jointsApart);
         }
+        unionAhead = ahead.bounds;
       } else {
         slot.curveBounds = curveBoundsOf(contour);
       }
@@ -332,7 +335,9 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     const std::span<const Rectangle> boxes = slot.curveBoxes();
     const bool sweepable = SweptCurvePairs::canSweep(boxes, tolerance);
     Rectangle bounds;
-    if (sweepable) {
+    if (sweepable && unionAhead) {
+      bounds = *unionAhead;
+    } else if (sweepable) {
       bounds = boxes.front();
       for (const Rectangle& box : boxes.subspan(1)) bounds = bounds.unionWith(box);
     }

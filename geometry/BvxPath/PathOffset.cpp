@@ -178,9 +178,10 @@ RegionCollection regionsOf(const Path& path, std::vector<LaidOutCurveHierarchy>&
   for (std::size_t k = 0; k < trees.size(); ++k) {
     known.keepTreeAhead(MeetingFreeContours::Key(path.contours()[k]), std::move(trees[k]));
   }
+  // The path of a lone contour with its curves' boxes had its bounds folded from them.
   if (!loneCurveBoxes.empty()) {
     known.keepCurvesAhead(MeetingFreeContours::Key(path.contours().front()),
-                          {std::move(loneCurveBoxes), std::move(loneJointsApart)});
+                          {std::move(loneCurveBoxes), std::move(loneJointsApart), path.bounds()});
   }
   return retiedRegions(path, false, tolerance, known);
 }

@@ -80,6 +80,43 @@ std::vector<Rectangle> touchingBoxes(double scale, Point centre) {
   return boxes;
 }
 
+// The boxes of the chords of a circle, as a long contour's curves lie: each meets its
+// neighbours, and at the circle's sides many stand one above the other.
+std::vector<Rectangle> ringBoxes(double scale, Point centre) {
+  const auto at = [&](int k) {
+    const double angle = 2 * std::numbers::pi * k / 400;
+    return Point(centre.x + 50 * scale * std::cos(angle), centre.y + 50 * scale * std::sin(angle));
+  };
+  std::vector<Rectangle> boxes;
+  for (int k = 0; k < 400; ++k)
+    boxes.push_back(Rectangle::fromEdges(at(k).x, at(k + 1).x, at(k).y, at(k + 1).y));
+  return boxes;
+}
+
+// Small boxes with a few long ones across the whole field, which a grid of cells about as
+// large as most boxes would file in nearly every cell.
+std::vector<Rectangle> longAcrossShort(double scale, Point centre) {
+  std::vector<Rectangle> boxes = scatteredBoxes(scale, centre, false);
+  for (int k = 0; k < 40; ++k) {
+    boxes.emplace_back(centre.x, centre.y + k * 0.05 * scale, 40 * scale, (k % 3) * scale);
+  }
+  return boxes;
+}
+
+// Boxes of no height along one line, and points of no size, on a line or scattered.
+std::vector<Rectangle> flatBoxes(double scale, Point centre, bool points, bool onALine) {
+  std::mt19937_64 engine(11);
+  std::uniform_real_distribution<double> along(0, 40 * scale);
+  std::uniform_real_distribution<double> size(0, 2 * scale);
+  std::vector<Rectangle> boxes;
+  for (int k = 0; k < 200; ++k) {
+    const double x = along(engine);
+    const double y = onALine ? 0 : along(engine);
+    boxes.emplace_back(centre.x + x, centre.y + y, points ? 0 : size(engine), 0);
+  }
+  return boxes;
+}
+
 TEST(CurveBoxSweepTest, FindsThePairsEveryComparisonFinds) {
   std::vector<BoxCase> cases;
   for (const double scale : {1e-2, 1.0, 1e7}) {
@@ -89,6 +126,11 @@ TEST(CurveBoxSweepTest, FindsThePairsEveryComparisonFinds) {
       cases.push_back({"scattered tall " + at, scatteredBoxes(scale, centre, true), 1e-3 * scale});
       cases.push_back({"touching " + at, touchingBoxes(scale, centre), 0});
       cases.push_back({"touching, widened " + at, touchingBoxes(scale, centre), 1e-9 * scale});
+      cases.push_back({"ring " + at, ringBoxes(scale, centre), 1e-6 * scale});
+      cases.push_back({"long across short " + at, longAcrossShort(scale, centre), 1e-3 * scale});
+      cases.push_back({"flat on a line " + at, flatBoxes(scale, centre, false, true), 0});
+      cases.push_back({"points on a line " + at, flatBoxes(scale, centre, true, true), 0});
+      cases.push_back({"points " + at, flatBoxes(scale, centre, true, false), 0.5 * scale});
     }
   }
   for (const BoxCase& c : cases) {

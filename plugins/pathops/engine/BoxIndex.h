@@ -48,11 +48,18 @@ class BoxIndex {
     bool Empty() const { return !mMany && mBoxes.empty(); }
     // Whether any box of the index meets [minX, maxX] x [minY, maxY] (closed). (Inline:
     // asked at every edge.)
-    bool Meets(double minX, double minY, double maxX, double maxY) const {
+    // (The box that met the last edge is asked first: the next edge along a contour mostly
+    // meets it too.)
+    bool Meets(double minX, double minY, double maxX, double maxY) {
       if (mMany || minX < mMinX || maxX > mMaxX || minY < mMinY || maxY > mMaxY)
         return mIndex->Meets(minX, minY, maxX, maxY);
-      for (const Box& b : mBoxes)
-        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) return true;
+      auto meets = [&](const Box& b) { return b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY; };
+      if (mLastMet < mBoxes.size() && meets(mBoxes[mLastMet])) return true;
+      for (size_t i = 0; i < mBoxes.size(); ++i) {
+        if (!meets(mBoxes[i])) continue;
+        mLastMet = i;
+        return true;
+      }
       return false;
     }
 
@@ -64,6 +71,7 @@ class BoxIndex {
     double mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;
     bool mMany = false;
     std::vector<Box> mBoxes;
+    size_t mLastMet = 0;  // in mBoxes
   };
 
   // Calls visit(id) for every box that meets [minX, maxX] x [minY, maxY] (closed), until

@@ -60,7 +60,8 @@ bool AnyOf(bool a, bool b, bool c, bool d = false) { return (int{a} | int{b} | i
 // Whether the boxes of two segments lie farther apart than `distance`, with room far
 // beyond the rounding of any distance a near handler measures between them: such a pair
 // has no end within that distance of the other.
-bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
+// (Inline: asked of every neighbour offered at every event.)
+[[gnu::always_inline]] inline bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
   const double room = distance * (1 + 1e-3) + 1e-12 * std::max(a.endsMagnitude, b.endsMagnitude);
   // (Which side a pair lies apart on is as good as random.)
   return AnyOf(b.leftPlace.x - a.rightPlace.x > room, a.leftPlace.x - b.rightPlace.x > room,
@@ -135,21 +136,23 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
   int64_t sourceOfContour = -1;  // the contour number `source` was looked up for
   int32_t source = 0;
   for (const auto& [v, w, number] : taken) {
-    SweepSegment* segment = &block.emplace_back();
     const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
-    segment->left = wIsLeft ? w : v;
-    segment->right = wIsLeft ? v : w;
-    segment->reversed = wIsLeft;
-    segment->sequence = number;
-    segment->leftPlace = Place::Of(*segment->left);
-    segment->rightPlace = Place::Of(*segment->right);
-    segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
-                                       std::fabs(segment->right->x), std::fabs(segment->right->y)});
-    if (segment->left->contourNumber != sourceOfContour) {
-      sourceOfContour = segment->left->contourNumber;
-      source = mEngine.RecordOf(segment->left).source;
+    ClipVertex* const left = wIsLeft ? w : v;
+    ClipVertex* const right = wIsLeft ? v : w;
+    if (left->contourNumber != sourceOfContour) {
+      sourceOfContour = left->contourNumber;
+      source = mEngine.RecordOf(left).source;
     }
-    segment->source = source;
+    // (Made whole in one go: a segment made empty and then filled in is written twice.)
+    block.push_back(
+        {.left = left,
+         .right = right,
+         .leftPlace = Place::Of(*left),
+         .rightPlace = Place::Of(*right),
+         .endsMagnitude = std::max({std::fabs(left->x), std::fabs(left->y), std::fabs(right->x), std::fabs(right->y)}),
+         .reversed = wIsLeft,
+         .sequence = number,
+         .source = source});
   }
   return sequence;
 }
@@ -345,7 +348,15 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
   mEngine.ChargeWork(1);
   ending->node = nullptr;
-  Candidate(starting, ending);
+  // Two edges that turn at the vertex they share meet there only, which is no meeting
+  // any handler links: the pair is charged as if handed on, and let go. (One running
+  // back along the other, or a zero-length edge left out between them, is handed on.)
+  const bool shareVertex = ending->OwnEnd() == starting->OwnStart() || starting->OwnEnd() == ending->OwnStart();
+  if (shareVertex && Orient2D(ending->leftPlace, p, starting->rightPlace) != 0) {
+    mEngine.ChargeWork(4);
+  } else {
+    Candidate(starting, ending);
+  }
   node->segment = starting;
   starting->node = node;
   CheckNeighbours(lower, node, p, 0);
@@ -533,9 +544,10 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segment's has no end near the segment, nor the segment an end near it: of the
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
+  // (Most windows are empty: then there is nothing to look at, nor to charge, and the
+  // starts ahead are not offered at all.)
+  const bool noneAhead = scan && windowStart == windowEnd;
   auto offerStartsAhead = [&](SweepSegment* s) {
-    // (Most windows are empty: then there is nothing to look at, nor to charge.)
-    if (scan && windowStart == windowEnd) return;
     const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
     const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
     const int32_t source = s->source;
@@ -571,7 +583,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
         lower, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
     ForEachInBundle(
         upper, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
-    offerStartsAhead(s);
+    if (!noneAhead) offerStartsAhead(s);
     return;
   }
   // The neighbours' bundles are the same for every segment starting here.
@@ -582,7 +594,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   ForEachInBundle(upper, gather, handedOver);
   for (SweepSegment* s : event.starting) {
     for (SweepSegment* member : bundles) OfferBundleMember(s, member);
-    offerStartsAhead(s);
+    if (!noneAhead) offerStartsAhead(s);
   }
 }
 

@@ -50,7 +50,8 @@ void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, Inte
 
 // One sweep over the segments added to it. The handler sees every pair of segments that
 // touch, cross or overlap (and some that do not) at each event point they share, the
-// one built first as s1.
+// one built first as s1; but for two edges that share a vertex and turn there (they meet
+// at that vertex only), which it may not see.
 class SweepRun {
  public:
   explicit SweepRun(PathBooleanEngine& engine);

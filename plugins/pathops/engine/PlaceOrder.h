@@ -193,18 +193,28 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
         return a.position < b.position;
       });
   auto same = [](const Places& a, const Places& b) { return a.first == b.first && a.second == b.second; };
-  // Items that share both places lie side by side in the sorted list: the items are
-  // copied in its order until two such are met, if ever.
-  std::vector<Item, Allocator> sorted(items.get_allocator());
-  sorted.reserve(n);
-  sorted.push_back(items[places[0].position]);
+  // Items that share both places lie side by side in the sorted list.
   size_t k = 1;
-  for (; k < n && !same(places[k - 1], places[k]); ++k) sorted.push_back(items[places[k].position]);
+  while (k < n && !same(places[k - 1], places[k])) ++k;
   if (k == n) {
-    items.swap(sorted);
+    // None do: the items are moved into the list's order in place, cycle by cycle (item
+    // i goes where the item at places[i].position comes from), without a second list.
+    for (size_t i = 0; i < n; ++i) {
+      if (places[i].position == i || places[i].position == UINT32_MAX) continue;
+      const Item first = items[i];
+      size_t to = i;
+      for (size_t from = places[to].position; from != i; from = places[to].position) {
+        items[to] = items[from];
+        places[to].position = UINT32_MAX;
+        to = from;
+      }
+      items[to] = first;
+      places[to].position = UINT32_MAX;
+    }
     return;
   }
-  sorted.clear();
+  std::vector<Item, Allocator> sorted(items.get_allocator());
+  sorted.reserve(n);
   struct Ranked {
     uint32_t rank, position;
   };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -76,6 +77,39 @@ double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const C
 // The same on bare coordinates: for a caller that holds the places and would otherwise
 // read three vertices for them.
 double PointSegmentDistance2(double s1x, double s1y, double s2x, double s2y, double px, double py);
+// Tells, for points, when PointSegmentDistance2(from, to, point) is no less than
+// reach * reach, in plain doubles without measuring it: the point lies farther from the
+// segment's line than reach by more than the rounding of that measure (a few units of the
+// last place of `magnitude`, the largest coordinate of the two ends) and of the cross
+// product here. Undecided (false) where numbers are not finite or so small that rounding
+// to zero would break the bound. A few operations for the many ends a near-miss search
+// finds far off, the segment's share worked out once.
+class BeyondReachFilter {
+ public:
+  BeyondReachFilter(double fromX, double fromY, double toX, double toY, double reach, double magnitude)
+      : mFromX(fromX), mFromY(fromY), mDx(toX - fromX), mDy(toY - fromY) {
+    // (The length is bounded by |dx| + |dy|; the reach is grown by far more than the
+    // rounding of the products that bound it.)
+    const double grownReach = reach * (1 + 1e-6) + 16 * kUnit * magnitude;
+    mLineBound =
+        reach >= 1e-150 ? grownReach * (std::fabs(mDx) + std::fabs(mDy)) : std::numeric_limits<double>::quiet_NaN();
+  }
+  bool SurelyBeyond(double atX, double atY) const {
+    const double a = mDx * (atY - mFromY), b = mDy * (atX - mFromX);
+    const double bound = mLineBound + 8 * kUnit * (std::fabs(a) + std::fabs(b));
+    return bound >= 1e-280 && std::fabs(a - b) > bound;
+  }
+
+ private:
+  static constexpr double kUnit = 0x1p-53;
+  double mFromX, mFromY, mDx, mDy;
+  double mLineBound;  // not a number where the filter must stay undecided
+};
+
+inline bool SurelyBeyondReach(double fromX, double fromY, double toX, double toY, double atX, double atY, double reach,
+                              double magnitude) {
+  return BeyondReachFilter(fromX, fromY, toX, toY, reach, magnitude).SurelyBeyond(atX, atY);
+}
 double PointDistance(double x1, double y1, double x2, double y2);
 int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,
                      ClipVertex& out);

@@ -544,6 +544,16 @@ void SelfCrossingResolver::ContactSearch::NearEdges(const ClipVertex* v, Window&
   // Most pairs offered lie apart even by the largest reach of any two sources, which
   // is known without looking the sources up.
   if (Apart(s1, s2, mNearDistance)) return;
+  // Pairs whose boxes meet are mostly edges that cross or pass at an angle, each end far
+  // off the other's line even by that largest reach: let go before any end is measured.
+  auto endsBeyondReach = [this](const SweepSegment& segment, const SweepSegment& other) {
+    const Place& from = segment.reversed ? segment.rightPlace : segment.leftPlace;
+    const Place& to = segment.reversed ? segment.leftPlace : segment.rightPlace;
+    const BeyondReachFilter filter(from.x, from.y, to.x, to.y, mNearDistance, segment.endsMagnitude);
+    return filter.SurelyBeyond(other.leftPlace.x, other.leftPlace.y) &&
+           filter.SurelyBeyond(other.rightPlace.x, other.rightPlace.y);
+  };
+  if (endsBeyondReach(*s2, *s1) && endsBeyondReach(*s1, *s2)) return;
   const int32_t source1 = s1->source, source2 = s2->source;
   if (source1 == source2 || Split(source1) || Split(source2)) return;
   const double reach = SnappingDistance(MagnitudeOf(source1), MagnitudeOf(source2));

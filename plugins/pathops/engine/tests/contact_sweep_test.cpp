@@ -1,8 +1,8 @@
 // The intersection sweep against every pair of its segments. Where a contour hands one
 // edge over to the next and nothing else meets there, the sweep moves the edge along in
 // its place in the status instead of searching for it; every pair of segments that
-// touch, cross or overlap must still reach the pair handler, and the status must end
-// empty.
+// touch, cross or overlap must still reach the pair handler (but two edges that turn at
+// the vertex they share), and the status must end empty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +35,18 @@ bool SegmentsMeet(const SweepSegment& a, const SweepSegment& b) {
   };
   return (o1 == 0 && within(a1, a2, b1)) || (o2 == 0 && within(a1, a2, b2)) || (o3 == 0 && within(b1, b2, a1)) ||
          (o4 == 0 && within(b1, b2, a2));
+}
+
+// Whether two segments share a vertex (the same record) and turn there: then they meet
+// there only, and the handler need not see them.
+bool TurnAtSharedVertex(const SweepSegment& a, const SweepSegment& b) {
+  const ClipVertex* const aEnds[2] = {a.left, a.right};
+  const ClipVertex* const bEnds[2] = {b.left, b.right};
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k)
+      if (aEnds[j] == bEnds[k])
+        return Orient2D(Place::Of(*aEnds[j]), Place::Of(*aEnds[1 - j]), Place::Of(*bEnds[1 - k])) != 0;
+  return false;
 }
 
 // Blobs on a coarse grid: each runs right along its lower side and back along its upper
@@ -91,7 +103,7 @@ TEST(ContactSweep, HandsEveryPairThatMeetsToTheHandler) {
         for (size_t j = i + 1; j < segments.size(); ++j) {
           const SweepSegment& a = *segments[i];
           const SweepSegment& b = *segments[j];
-          if (!SegmentsMeet(a, b)) continue;
+          if (!SegmentsMeet(a, b) || TurnAtSharedVertex(a, b)) continue;
           ASSERT_TRUE(handed.count({std::min(a.sequence, b.sequence), std::max(a.sequence, b.sequence)}))
               << "segments " << a.sequence << " and " << b.sequence << " meet but were never handed on in " << text;
         }
