@@ -94,7 +94,9 @@ TEST(BooleanDeterminism, RepeatedRunsAmidOtherAllocationsSpendAndAnswerTheSame) 
   constexpr int runs = 20;
   for (const Case& c : cases) {
     const RunRecord first = measured(c.operation);
-    if (c.walksCrossingGraph) ASSERT_GT(first.work, 0u) << c.name;
+    if (c.walksCrossingGraph) {
+      ASSERT_GT(first.work, 0u) << c.name;
+    }
     // Blocks of assorted sizes held across the runs, so that each run's memory lands
     // elsewhere, and among blocks freed in another order than they were taken.
     std::vector<std::unique_ptr<char[]>> held;
