@@ -146,15 +146,14 @@ bool LongMagnitudeDecimal(double magnitude, int fewestDecimals, ShortestDecimal&
   return true;
 }
 
-// The short decimal of a finite, non-zero magnitude, or false where the library must
-// decide. A text of d decimals that reads back as the magnitude stays one with zeros
-// appended while the product stays below kLargestProduct, and no shorter one exists
-// where it fails: so one try at the most decimals decides, and the zeros that end its
-// digits give the shortest text.
-bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest) {
-  int decimals = kMostTriedDecimals;
+// The one try at the most decimals of ShortMagnitudeDecimal: digits over 10^decimals that
+// read back as the magnitude, their zeros at the end not yet taken off; or that a text
+// of more decimals is needed (decimals then the count tried); or undecided.
+enum class Tried { kReadsBack, kLonger, kUndecided };
+Tried TryMostDecimals(double magnitude, uint64_t& digits, int& decimals) {
+  decimals = kMostTriedDecimals;
   while (!(magnitude * kExactPowersOfTen[decimals] < kLargestProduct)) {
-    if (decimals == 0) return false;
+    if (decimals == 0) return Tried::kUndecided;
     --decimals;
   }
   const double scale = kExactPowersOfTen[decimals];
@@ -167,18 +166,35 @@ bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest) {
   // magnitude lie within half its unit in the last place of it (times the scale, under
   // 1/16).
   const double fraction = product - nearest;
-  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return false;
-  if (nearest / scale != magnitude) return LongMagnitudeDecimal(magnitude, decimals + 1, shortest);
-  auto digits = static_cast<uint64_t>(nearest);
-  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
+  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return Tried::kUndecided;
+  if (nearest / scale != magnitude) return Tried::kLonger;
+  digits = static_cast<uint64_t>(nearest);
+  return Tried::kReadsBack;
+}
+
+// The short decimal of a finite, non-zero magnitude, or false where the library must
+// decide. A text of d decimals that reads back as the magnitude stays one with zeros
+// appended while the product stays below kLargestProduct, and no shorter one exists
+// where it fails: so one try at the most decimals decides, and the zeros that end its
+// digits give the shortest text. With keepZeros those zeros are left on.
+bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest, bool keepZeros = false) {
+  uint64_t digits = 0;
+  int decimals = 0;
+  switch (TryMostDecimals(magnitude, digits, decimals)) {
+    case Tried::kUndecided: return false;
+    case Tried::kLonger: return LongMagnitudeDecimal(magnitude, decimals + 1, shortest);
+    case Tried::kReadsBack: break;
+  }
+  if (!keepZeros)
+    for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
   shortest = {digits, decimals};
   return true;
 }
 
 }  // namespace
 
-bool ShortestFixedDecimal(double magnitude, ShortestDecimal& shortest) {
-  return magnitude > 0 && std::isfinite(magnitude) && ShortMagnitudeDecimal(magnitude, shortest);
+bool FixedDecimalWithZeros(double magnitude, ShortestDecimal& decimal) {
+  return magnitude > 0 && std::isfinite(magnitude) && ShortMagnitudeDecimal(magnitude, decimal, true);
 }
 
 char* WriteRoundTripFixed(char* out, double value) {
