@@ -99,20 +99,25 @@ struct Rounded {
 };
 
 Rounded RoundedToDecimals(uint64_t mantissa, int exponent, int decimals) {
-  using Wide = unsigned __int128;
   const int shift = -exponent - decimals;
   if (shift <= 0 || shift >= 64) return {Rounded::Reads::kUndecided, 0};
-  const Wide scaled = Wide{mantissa} * kPowersOfFive[static_cast<size_t>(decimals)];
-  const Wide unit = Wide{1} << shift;
-  const Wide rest = scaled & (unit - 1);
-  const Wide half = unit >> 1;
-  const Wide nearest = (scaled >> shift) + (rest > half ? 1 : 0);
-  const Wide twiceDistance = 2 * (rest > half ? unit - rest : rest);
+  // The product in two words; below 2^64 once shifted (or not decided here), and what
+  // the shift takes off, the unit and its half are below 2^63: the rest is in one word.
+  const uint64_t power = kPowersOfFive[static_cast<size_t>(decimals)];
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * power;
+  const auto high = static_cast<uint64_t>(scaled >> 64);
+  const auto low = static_cast<uint64_t>(scaled);
+  if ((high >> shift) != 0) return {Rounded::Reads::kUndecided, 0};
+  const uint64_t unit = uint64_t{1} << shift;
+  const uint64_t rest = low & (unit - 1);
+  const uint64_t half = unit >> 1;
+  const uint64_t below = (high << (64 - shift)) | (low >> shift);
+  const bool up = rest > half;
+  const uint64_t twiceDistance = 2 * (up ? unit - rest : rest);
   // (Ties, of the rounding to decimals or of the reading back, are the library's.)
-  if (rest == half || twiceDistance == kPowersOfFive[static_cast<size_t>(decimals)] || nearest > UINT64_MAX)
-    return {Rounded::Reads::kUndecided, 0};
-  const bool back = twiceDistance < kPowersOfFive[static_cast<size_t>(decimals)];
-  return {back ? Rounded::Reads::kBack : Rounded::Reads::kElsewhere, static_cast<uint64_t>(nearest)};
+  if (rest == half || twiceDistance == power || (up && below == UINT64_MAX)) return {Rounded::Reads::kUndecided, 0};
+  const bool back = twiceDistance < power;
+  return {back ? Rounded::Reads::kBack : Rounded::Reads::kElsewhere, below + (up ? 1 : 0)};
 }
 
 // The shortest decimal of a magnitude in [2^-10, 2^52) known to need `fewestDecimals` or
