@@ -59,7 +59,8 @@ bool IsAtNumber(const std::string& text, unsigned long pos) {
 // The number run from pos, read with StringUtil::StringToDouble. A run that is a plain
 // decimal of few digits, as path texts mostly hold, is read while it is found rather
 // than scanned twice.
-bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, unsigned long& next) {
+[[gnu::always_inline]] inline bool ReadNumberRun(const std::string& text, unsigned long pos, double& value,
+                                                 unsigned long& next) {
   const char* const data = text.data();
   const unsigned long size = text.size();
   if (pos >= size) {
