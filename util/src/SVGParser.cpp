@@ -59,9 +59,14 @@ bool IsAtNumber(const std::string& text, unsigned long pos) {
 // The number run from pos, read with StringUtil::StringToDouble. A run that is a plain
 // decimal of few digits, as path texts mostly hold, is read while it is found rather
 // than scanned twice.
-bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, unsigned long& next) {
+[[gnu::always_inline]] inline bool ReadNumberRun(const std::string& text, unsigned long pos, double& value,
+                                                 unsigned long& next) {
   const char* const data = text.data();
   const unsigned long size = text.size();
+  if (pos >= size) {
+    next = pos;
+    return false;
+  }
   unsigned long end = pos;
   const bool negative = end < size && data[end] == '-';
   if (negative) ++end;
@@ -69,12 +74,13 @@ bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, un
   // More digits than fit wrap around; such a run is not read here.
   uint64_t digits = 0;
   const unsigned long integerStart = end;
-  for (; end < size && isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
+  // (The digit loops need no test of the end: a string's text is followed by a NUL.)
+  for (; isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
   auto digitCount = static_cast<int>(end - integerStart);
   int fractionDigits = 0;
   if (end < size && data[end] == '.') {
     const unsigned long fractionStart = ++end;
-    for (; end < size && isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
+    for (; isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
     fractionDigits = static_cast<int>(end - fractionStart);
     digitCount += fractionDigits;
   }
@@ -179,6 +185,13 @@ template <typename Contours>
 bool ReadContours(const std::string& text, Contours& read, _SVGPathTextForm* form = nullptr) {
   FormNotes notes(form);
   auto skipBlanks = [&](unsigned long pos) {
+    // Most separators are a single space, or none (before a sign or after a letter):
+    // those are passed over at once, and neither takes a text out of the simple form.
+    // (The text's NUL ends the test at its end.)
+    if (pos >= text.size()) return static_cast<unsigned long>(text.size());
+    const char* const data = text.data();
+    const unsigned long start = data[pos] == ' ' ? pos + 1 : pos;
+    if (!IsBlank(data[start])) return start;
     const unsigned long end = SkipBlanks(text, pos);
     notes.Blanks(text, pos, end);
     return end;

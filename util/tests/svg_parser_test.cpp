@@ -231,6 +231,12 @@ TEST(SVGParser, ScanningHelpers) {
   EXPECT_EQ(next, 2u);
   EXPECT_FALSE(_SVGParser::ReadNumericValue("", 0, value, next));
   EXPECT_EQ(next, 0u);
+  // A run that ends the text, and a start past it (nothing there is read).
+  EXPECT_TRUE(_SVGParser::ReadNumericValue("L 7.25", 2, value, next));
+  EXPECT_EQ(value, 7.25);
+  EXPECT_EQ(next, 6u);
+  EXPECT_FALSE(_SVGParser::ReadNumericValue("12", 5, value, next));
+  EXPECT_EQ(next, 5u);
 
   EXPECT_TRUE(_SVGParser::IsValidPathStartNode(nullptr));
   const _SVGNodeLineTo line({0, 0}, {1, 1});

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "CurveSubdivider.h"
+#include "DecimalDigitWords.h"
 #include "PathBooleanEngine.h"
 #include "PathTextCodec.h"
 #include "SegmentGeometry.h"
@@ -56,18 +57,8 @@ constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below i
 // land in the room the caller gives a number and are written over or left out.
 constexpr size_t kDigitCopy = 16;
 
-// The decimal digits of number (below 10^8), zero-padded to eight, as eight characters
-// in text order: the number is split into halves, then quarters, then single digits, all
-// lanes of one word side by side (each split a multiplication and a shift that divides
-// exactly over its lane's range), with no division and no table.
-uint64_t EightDigits(uint32_t number) {
-  static_assert(std::endian::native == std::endian::little, "the first digit is the word's lowest byte");
-  const uint64_t halves = (number / 10000) | (static_cast<uint64_t>(number % 10000) << 32);
-  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
-  const uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
-  const uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Full;
-  return (tens | ((quarters - tens * 10) << 8)) + 0x3030303030303030ull;
-}
+// The eight digits of number (below 10^8), zero-padded, as characters in text order.
+uint64_t EightDigits(uint32_t number) { return EightDigitValues(number) + 0x3030303030303030ull; }
 
 // Writes value as std::to_chars writes it in general form with `digits` significant
 // digits, for the common case that form is fixed notation: the value times a power of

@@ -9,9 +9,11 @@
 double EngineReadingOf(double value) {
   // "0" and "-0" read as +0 and -0.
   if (value == 0) return value;
-  ShortestDecimal shortest;
+  // Zero digits after the text's last one add nothing to the reader's sum: they need not
+  // be taken off.
+  ShortestDecimal decimal;
   double read = 0;
-  if (ShortestFixedDecimal(std::fabs(value), shortest) && ReadPathDecimal(shortest.digits, shortest.decimals, read))
+  if (FixedDecimalWithZeros(std::fabs(value), decimal) && ReadPathDecimal(decimal.digits, decimal.decimals, read))
     return std::signbit(value) ? -read : read;
   char text[kRoundTripNumberRoom];
   const char* const end = WriteRoundTripFixed(text, value);
@@ -21,22 +23,26 @@ double EngineReadingOf(double value) {
 
 PathNodeList EngineNodeList(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy) {
   PathNodeList list;
-  list.actions.reserve(nodes.size());
-  list.values.reserve(2 * nodes.size());
-  auto add = [&](const _POINTDOUBLE& p) {
-    list.values.push_back(EngineReadingOf(p.x + dx));
-    list.values.push_back(EngineReadingOf(p.y + dy));
+  list.actions.resize(nodes.size());
+  size_t valueCount = 0;
+  for (const _SVGPathDataNode& node : nodes) valueCount += node.action == 'C' ? 6 : node.action == 'Z' ? 0 : 2;
+  list.values.resize(valueCount);
+  char* action = list.actions.data();
+  double* value = list.values.data();
+  auto add = [&value, dx, dy](const _POINTDOUBLE& p) {
+    *value++ = EngineReadingOf(p.x + dx);
+    *value++ = EngineReadingOf(p.y + dy);
   };
   for (const _SVGPathDataNode& node : nodes) {
     switch (node.action) {
       case 'M':
-      case 'Z': list.actions += node.action; break;
+      case 'Z': *action++ = node.action; break;
       case 'C':
-        list.actions += 'C';
+        *action++ = 'C';
         add(node.control1);
         add(node.control2);
         break;
-      default: list.actions += 'L'; break;
+      default: *action++ = 'L'; break;
     }
     if (node.action != 'Z') add(node.end);
   }

@@ -99,9 +99,35 @@ bool PointRefused(const _POINTDOUBLE& p, const _MATRIXDOUBLE& m) {
   return !IsReadersNoPoint(p) && !PlacedPointUsable(p, m);
 }
 
+// Whether every point SVGPathUtil::GetPathPoints lists for a text read alike into these
+// nodes is known usable from the box of all their points at once, as CurveMayPlaceUnusable
+// tells it of one curve: each listed point, a curve's flattened ones too, lies in that
+// box. False where the box does not show it (the nodes are then asked one by one).
+bool NodesBoxShowsEveryPointUsable(const std::vector<_SVGPathDataNode>& nodes, const _MATRIXDOUBLE& m) {
+  constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
+  _POINTDOUBLE min{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE max{-DBL_MAX, -DBL_MAX};
+  auto add = [&](const _POINTDOUBLE& p) {
+    // (Not finite, a coordinate fails the test.)
+    if (!(std::fabs(p.x) < kMidpointSafeMagnitude && std::fabs(p.y) < kMidpointSafeMagnitude)) return false;
+    min.x = std::min(min.x, p.x), min.y = std::min(min.y, p.y);
+    max.x = std::max(max.x, p.x), max.y = std::max(max.y, p.y);
+    return true;
+  };
+  for (const _SVGPathDataNode& node : nodes) {
+    if (node.action == 'Z') continue;
+    if (node.action == 'C' && !(add(node.start) && add(node.control1) && add(node.control2))) return false;
+    if (!add(node.end)) return false;
+  }
+  if (min.x > max.x) return true;
+  return PlacedPointUsable(min, m) && PlacedPointUsable({min.x, max.y}, m) && PlacedPointUsable({max.x, min.y}, m) &&
+         PlacedPointUsable(max, m);
+}
+
 // The points SVGPathUtil::GetPathPoints lists for a text read alike into these nodes,
 // each curve's interior only where CurveMayPlaceUnusable asks for it: is any refused?
 bool NodesHoldRefusedPoint(const std::vector<_SVGPathDataNode>& nodes, const _MATRIXDOUBLE& m) {
+  if (NodesBoxShowsEveryPointUsable(nodes, m)) return false;
   CubicBezierFlattener flattener;
   for (const _SVGPathDataNode& node : nodes) {
     if (node.action == 'Z') continue;
@@ -142,11 +168,13 @@ void RefuseUnusableNumbers(const PlacedInput& input, const RawPathNodes* raw, co
       common_throw_error(kCommonStatusInvalidParameter, std::string(request) + ": path transform is not finite", "");
     }
   }
-  const std::string unusable = std::string(request) + ": path coordinates must be finite and placed within 5e14";
-  if (SpellsNonFiniteNumber(input.rawText)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
-  const bool refused =
-      raw != nullptr && raw->readAlike ? NodesHoldRefusedPoint(raw->nodes, m) : TextHoldsRefusedPoint(input.rawText, m);
-  if (refused) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
+  const bool refused = SpellsNonFiniteNumber(input.rawText) ||
+                       (raw != nullptr && raw->readAlike ? NodesHoldRefusedPoint(raw->nodes, m)
+                                                         : TextHoldsRefusedPoint(input.rawText, m));
+  if (refused) {
+    common_throw_error(kCommonStatusInvalidParameter,
+                       std::string(request) + ": path coordinates must be finite and placed within 5e14", "");
+  }
 }
 
 // Raw text, info text and matrix of one input, without the check of its numbers.

@@ -99,20 +99,25 @@ struct Rounded {
 };
 
 Rounded RoundedToDecimals(uint64_t mantissa, int exponent, int decimals) {
-  using Wide = unsigned __int128;
   const int shift = -exponent - decimals;
   if (shift <= 0 || shift >= 64) return {Rounded::Reads::kUndecided, 0};
-  const Wide scaled = Wide{mantissa} * kPowersOfFive[static_cast<size_t>(decimals)];
-  const Wide unit = Wide{1} << shift;
-  const Wide rest = scaled & (unit - 1);
-  const Wide half = unit >> 1;
-  const Wide nearest = (scaled >> shift) + (rest > half ? 1 : 0);
-  const Wide twiceDistance = 2 * (rest > half ? unit - rest : rest);
+  // The product in two words; below 2^64 once shifted (or not decided here), and what
+  // the shift takes off, the unit and its half are below 2^63: the rest is in one word.
+  const uint64_t power = kPowersOfFive[static_cast<size_t>(decimals)];
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * power;
+  const auto high = static_cast<uint64_t>(scaled >> 64);
+  const auto low = static_cast<uint64_t>(scaled);
+  if ((high >> shift) != 0) return {Rounded::Reads::kUndecided, 0};
+  const uint64_t unit = uint64_t{1} << shift;
+  const uint64_t rest = low & (unit - 1);
+  const uint64_t half = unit >> 1;
+  const uint64_t below = (high << (64 - shift)) | (low >> shift);
+  const bool up = rest > half;
+  const uint64_t twiceDistance = 2 * (up ? unit - rest : rest);
   // (Ties, of the rounding to decimals or of the reading back, are the library's.)
-  if (rest == half || twiceDistance == kPowersOfFive[static_cast<size_t>(decimals)] || nearest > UINT64_MAX)
-    return {Rounded::Reads::kUndecided, 0};
-  const bool back = twiceDistance < kPowersOfFive[static_cast<size_t>(decimals)];
-  return {back ? Rounded::Reads::kBack : Rounded::Reads::kElsewhere, static_cast<uint64_t>(nearest)};
+  if (rest == half || twiceDistance == power || (up && below == UINT64_MAX)) return {Rounded::Reads::kUndecided, 0};
+  const bool back = twiceDistance < power;
+  return {back ? Rounded::Reads::kBack : Rounded::Reads::kElsewhere, below + (up ? 1 : 0)};
 }
 
 // The shortest decimal of a magnitude in [2^-10, 2^52) known to need `fewestDecimals` or
@@ -146,15 +151,14 @@ bool LongMagnitudeDecimal(double magnitude, int fewestDecimals, ShortestDecimal&
   return true;
 }
 
-// The short decimal of a finite, non-zero magnitude, or false where the library must
-// decide. A text of d decimals that reads back as the magnitude stays one with zeros
-// appended while the product stays below kLargestProduct, and no shorter one exists
-// where it fails: so one try at the most decimals decides, and the zeros that end its
-// digits give the shortest text.
-bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest) {
-  int decimals = kMostTriedDecimals;
+// The one try at the most decimals of ShortMagnitudeDecimal: digits over 10^decimals that
+// read back as the magnitude, their zeros at the end not yet taken off; or that a text
+// of more decimals is needed (decimals then the count tried); or undecided.
+enum class Tried { kReadsBack, kLonger, kUndecided };
+Tried TryMostDecimals(double magnitude, uint64_t& digits, int& decimals) {
+  decimals = kMostTriedDecimals;
   while (!(magnitude * kExactPowersOfTen[decimals] < kLargestProduct)) {
-    if (decimals == 0) return false;
+    if (decimals == 0) return Tried::kUndecided;
     --decimals;
   }
   const double scale = kExactPowersOfTen[decimals];
@@ -167,18 +171,35 @@ bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest) {
   // magnitude lie within half its unit in the last place of it (times the scale, under
   // 1/16).
   const double fraction = product - nearest;
-  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return false;
-  if (nearest / scale != magnitude) return LongMagnitudeDecimal(magnitude, decimals + 1, shortest);
-  auto digits = static_cast<uint64_t>(nearest);
-  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
+  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return Tried::kUndecided;
+  if (nearest / scale != magnitude) return Tried::kLonger;
+  digits = static_cast<uint64_t>(nearest);
+  return Tried::kReadsBack;
+}
+
+// The short decimal of a finite, non-zero magnitude, or false where the library must
+// decide. A text of d decimals that reads back as the magnitude stays one with zeros
+// appended while the product stays below kLargestProduct, and no shorter one exists
+// where it fails: so one try at the most decimals decides, and the zeros that end its
+// digits give the shortest text. With keepZeros those zeros are left on.
+bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest, bool keepZeros = false) {
+  uint64_t digits = 0;
+  int decimals = 0;
+  switch (TryMostDecimals(magnitude, digits, decimals)) {
+    case Tried::kUndecided: return false;
+    case Tried::kLonger: return LongMagnitudeDecimal(magnitude, decimals + 1, shortest);
+    case Tried::kReadsBack: break;
+  }
+  if (!keepZeros)
+    for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
   shortest = {digits, decimals};
   return true;
 }
 
 }  // namespace
 
-bool ShortestFixedDecimal(double magnitude, ShortestDecimal& shortest) {
-  return magnitude > 0 && std::isfinite(magnitude) && ShortMagnitudeDecimal(magnitude, shortest);
+bool FixedDecimalWithZeros(double magnitude, ShortestDecimal& decimal) {
+  return magnitude > 0 && std::isfinite(magnitude) && ShortMagnitudeDecimal(magnitude, decimal, true);
 }
 
 char* WriteRoundTripFixed(char* out, double value) {

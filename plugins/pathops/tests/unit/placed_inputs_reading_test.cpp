@@ -164,6 +164,13 @@ TEST(PlacedInputReading, OddTextsAreReadAsTheirOwnReadingReadsThem) {
       {"M 0 0 L 5 5 x L 5 0 Z", false},
       {"M 2e15 0 L 0 10 L 0 0 Z", true},
       {"M 0 0 C 0 2e15 10 2e15 10 0 Z", true},
+      // Control points beyond 5e14 of curves whose own points stay within it (at three
+      // quarters of the control points' height), or not; and the box of a whole text's
+      // points beyond the range while each curve's points stay within.
+      {"M 0 0 C 0 6e14 10 6e14 10 0 Z", true},
+      {"M 0 0 C 0 7e14 10 7e14 10 0 Z", true},
+      {"M 0 0 L 10 0 C 20 6.5e14 30 6.5e14 40 0 C 50 -6.5e14 60 -6.5e14 70 0 Z", true},
+      {"M 0 4.9e14 L 1 4.9e14 L 1 -4.9e14 Z M 4.9e14 0 L -4.9e14 0 L 0 1 Z", true},
       {"M 0 0 C 0 1.7e308 10 1.7e308 10 0 Z", true},
       {"", false},
       {"   ", false},
