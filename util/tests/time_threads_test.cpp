@@ -52,7 +52,7 @@ TEST(DateUtil, TimeStampTable) {
 
 TEST(DateUtil, StampCarriesTodaysDate) {
   const std::tm today = DateUtil::LocalDateToday();
-  char date[16];
+  char date[40];  // room for any int the fields could hold
   std::snprintf(date, sizeof date, "%02d/%02d/%04d", today.tm_mon + 1, today.tm_mday, today.tm_year + 1900);
   EXPECT_EQ(DateUtil::GetTimeStampString().substr(0, 11), std::string(date) + " ");
 }

@@ -14,6 +14,7 @@
 #include "EngineNodeList.h"
 #include "PathTokenReaders.h"
 #include "PlacedInputs.h"
+#include "PlacedPathData.h"
 #include "RoundTripNumberText.h"
 
 namespace engine_node_list_test {
@@ -70,14 +71,6 @@ TEST(EngineNodeList, NumbersReadAsTheirTextReads) {
   }
 }
 
-NativePathOperation::PathData Input(const std::string& text, const _MATRIXDOUBLE& m) {
-  NativePathOperation::PathData data;
-  data.set_path(text);
-  auto* t = data.mutable_transform();
-  t->set_a(m.a), t->set_b(m.b), t->set_c(m.c), t->set_d(m.d), t->set_e(m.e), t->set_f(m.f);
-  return data;
-}
-
 struct Answer {
   bool fromNodes = false;
   std::string text;
@@ -108,10 +101,12 @@ enum class Taken { kYes, kNo, kEither };
 void ExpectSameWeld(const std::vector<std::string>& texts, const _MATRIXDOUBLE& m, Taken taken,
                     const std::string& label) {
   google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
-  for (const std::string& text : texts) *paths.Add() = Input(text, m);
+  for (const std::string& text : texts) *paths.Add() = pathops_unit_test::PlacedPathData(text, m);
   const PlacedInputs placed = PlaceInputs(paths, {}, "Weld");
   const Answer nodes = WeldOfNodes(placed);
-  if (taken != Taken::kEither) ASSERT_EQ(nodes.fromNodes, taken == Taken::kYes) << label;
+  if (taken != Taken::kEither) {
+    ASSERT_EQ(nodes.fromNodes, taken == Taken::kYes) << label;
+  }
   if (!nodes.fromNodes) {
     EXPECT_EQ(nodes.text, "") << label;
     EXPECT_TRUE(nodes.notes.actions.empty() && nodes.notes.values.empty()) << label;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PlacedInputs.h"
+#include "PlacedPathData.h"
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
 #include "util/CubicBezierFlattener.h"
@@ -47,14 +48,6 @@ std::vector<_POINTDOUBLE> NodePoints(const std::vector<_SVGPathDataNode>& nodes)
   return points;
 }
 
-NativePathOperation::PathData Input(const std::string& text, const _MATRIXDOUBLE& m) {
-  NativePathOperation::PathData data;
-  data.set_path(text);
-  auto* t = data.mutable_transform();
-  t->set_a(m.a), t->set_b(m.b), t->set_c(m.c), t->set_d(m.d), t->set_e(m.e), t->set_f(m.f);
-  return data;
-}
-
 // What placing one input answers: its refusal text, or its scale.
 struct Outcome {
   std::string refusal;
@@ -69,7 +62,7 @@ Outcome RefusalOf(CommonError* error) {
 
 Outcome Placing(const std::string& text, const _MATRIXDOUBLE& m) {
   google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
-  *paths.Add() = Input(text, m);
+  *paths.Add() = pathops_unit_test::PlacedPathData(text, m);
   try {
     const PlacedInputs placed = PlaceInputs(paths, {}, "Weld");
     return {"", placed.groupScale};
@@ -83,7 +76,7 @@ Outcome Placing(const std::string& text, const _MATRIXDOUBLE& m) {
 Outcome ReadingEachTime(const std::string& text, const _MATRIXDOUBLE& m) {
   PlacedInput input;
   try {
-    PrepareInput(Input(text, m), {}, input, "Weld");
+    PrepareInput(pathops_unit_test::PlacedPathData(text, m), {}, input, "Weld");
   } catch (CommonError* error) {
     return RefusalOf(error);
   }
