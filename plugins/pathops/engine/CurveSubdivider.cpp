@@ -121,7 +121,7 @@ void CurveSubdivider::Clear() {
     const double eachTangent = 0.45 * kAngleTolerance;
     if ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) ||
         TwoTurns(u, v, w) < kAngleTolerance) {
-      mSubdivision.push_back({p1234[0], p1234[1], tm, -1});
+      *mNextFlatPoint++ = {p1234[0], p1234[1], tm, -1};
       return true;
     }
   } else if (significant2 || significant3) {
@@ -133,15 +133,15 @@ void CurveSubdivider::Clear() {
     const Pair after = significant2 ? c.p3 - c.p2 : c.p4 - c.p3;
     if (TurnSurelyBelow(before, after, 0.9 * kAngleTolerance) ||
         FoldedAngle(Angle(after), Angle(before)) < kAngleTolerance) {
-      mSubdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
-      mSubdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
+      *mNextFlatPoint++ = {c.p2[0], c.p2[1], c.t[0], -1};
+      *mNextFlatPoint++ = {c.p3[0], c.p3[1], c.t[1], -1};
       return true;
     }
   } else {
     const Pair m = p1234 - (c.p1 + c.p4) / 2;
     const Pair mm = m * m;
     if (mm[0] + mm[1] <= mToleranceSquared) {
-      mSubdivision.push_back({p1234[0], p1234[1], tm, -1});
+      *mNextFlatPoint++ = {p1234[0], p1234[1], tm, -1};
       return true;
     }
   }
@@ -163,11 +163,14 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
                                std::max({y1, y2, y3, y4}) - std::min({y1, y2, y3, y4}));
   mToleranceSquared = DistanceToleranceSquared(size);
   const Piece whole{Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
+  // (Trivial points: the room is not filled before it is written.)
+  if (mFlatPoints == nullptr) mFlatPoints.reset(new TaggedPoint[kFlatPointRoom]);
   if (!SubdivideWithinBudget(whole)) SubdivideMostBentFirst(whole);
 }
 
 bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
-  const size_t firstPoint = mSubdivision.size();
+  TaggedPoint* const firstPoint = mFlatPoints.get();
+  mNextFlatPoint = firstPoint;
   // Depth first, first halves first, on a stack of pieces: a piece that is split is
   // replaced by its second half with its first half on top. The stack holds at most one
   // piece per level still to go.
@@ -179,10 +182,7 @@ bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
   for (;;) {
     Piece& c = *top;
     if (c.level <= kRecursionLimit) {
-      if (--mBudget < 0) {
-        mSubdivision.resize(firstPoint);
-        return false;
-      }
+      if (--mBudget < 0) return false;
       const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
       const double tm = (c.t[0] + c.t[1]) / 2;
       if (c.level <= 0 || !EmitIfFlat(c, p1234, tm)) {
@@ -195,7 +195,10 @@ bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
         continue;
       }
     }
-    if (top == bottom) return true;
+    if (top == bottom) {
+      mSubdivision.insert(mSubdivision.end(), firstPoint, mNextFlatPoint);
+      return true;
+    }
     --top;
   }
 }
@@ -245,10 +248,9 @@ void CurveSubdivider::SubdivideMostBentFirst(const Piece& whole) {
       mPlaced.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
       continue;
     }
-    const size_t before = mSubdivision.size();
+    mNextFlatPoint = mFlatPoints.get();
     if (c.level > 0 && EmitIfFlat(c, p1234, tm)) {
-      for (size_t i = before; i < mSubdivision.size(); ++i) mPlaced.push_back({c.t[0], mSubdivision[i]});
-      mSubdivision.resize(before);
+      for (const TaggedPoint* p = mFlatPoints.get(); p != mNextFlatPoint; ++p) mPlaced.push_back({c.t[0], *p});
       continue;
     }
     const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};

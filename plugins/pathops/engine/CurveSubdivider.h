@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CurveSubdivider {
@@ -80,6 +81,14 @@ class CurveSubdivider {
   int64_t mBudget = kSubdivisionBudget;
   double mToleranceSquared = kDistanceToleranceSquared;  // of the cubic being subdivided
   std::vector<Piece> mPieces;                            // the stack of pieces still to subdivide, kept for its room
+  // The points of flat pieces as they are found, written in place and handed on when the
+  // subdivision ends: pushed onto a list, each was a call, around which every value the
+  // loop keeps in registers was saved and loaded again. A piece found flat gives at most
+  // two points and every piece looked at is charged to the budget, so the room of two
+  // points per piece of the budget always suffices.
+  static constexpr size_t kFlatPointRoom = 2 * kSubdivisionBudget;
+  std::unique_ptr<TaggedPoint[]> mFlatPoints;
+  TaggedPoint* mNextFlatPoint = nullptr;
   // The most-bent-first subdivision's pieces (a heap by bend) and the points of its flat
   // pieces with the parameter each piece starts at, kept for their room.
   struct BentPiece {

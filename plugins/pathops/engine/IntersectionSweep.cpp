@@ -511,7 +511,6 @@ template <typename Visit>
 // lies clearly farther than the near distance from the segment's is not offered.)
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper,
                                const SweepStatus::Node* handedOver) {
-  std::vector<SweepSegment*>& candidates = mCandidates;
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
   // index. (Only the starts that could be scanned are searched for the window's end.)
@@ -540,41 +539,10 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   }
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
   if (!scan && mStarts.empty()) BuildStartIndexes();
-  // A candidate whose extent in y stays farther than the near distance from the
-  // segment's has no end near the segment, nor the segment an end near it: of the
-  // segments starting ahead within the near distance in x, only those starting near
-  // the segment's extent in y are asked (the others would answer no).
   // (Most windows are empty: then there is nothing to look at, nor to charge, and the
   // starts ahead are not offered at all.)
   const bool noneAhead = scan && windowStart == windowEnd;
-  auto offerStartsAhead = [&](SweepSegment* s) {
-    const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
-    const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
-    const int32_t source = s->source;
-    candidates.clear();
-    // (Every start looked at is charged, those let go as well: a crowd of starts at one
-    // x, none of them near, would otherwise be searched for free at every event.)
-    if (scan) mEngine.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
-    for (auto e = windowStart; scan && e != windowEnd; ++e) {
-      if (AnyOf(e->high<sLow, e->low> sHigh, e->source == source)) continue;
-      candidates.push_back(e->segment);
-    }
-    for (const auto& [otherSource, index] : mStarts) {
-      if (scan) break;
-      if (otherSource == source) continue;
-      index.Query(p.x, sLow, p.x + mNearDistance, sHigh, [&](uint32_t i) {
-        mEngine.ChargeWork(1);
-        const EndPoint& e = mEnds[i];
-        if (!(p < e.at)) return;  // processed already, or this very event
-        if (mSharedStarts && e.segment->source == source) return;
-        candidates.push_back(e.segment);
-      });
-    }
-    for (SweepSegment* c : candidates) {
-      mEngine.ChargeWork(1);
-      (*mNearHandler)(s, c);
-    }
-  };
+  const StartWindow window{firstAhead, static_cast<size_t>(windowEnd - mStartsAhead.begin()), scan};
   if (event.starting.size() == 1) {
     // (Most events start one segment: its neighbours' bundles are offered as they are
     // walked, without being gathered first.)
@@ -583,7 +551,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
         lower, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
     ForEachInBundle(
         upper, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
-    if (!noneAhead) offerStartsAhead(s);
+    if (!noneAhead) OfferStartsAhead(p, s, window);
     return;
   }
   // The neighbours' bundles are the same for every segment starting here.
@@ -594,7 +562,46 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   ForEachInBundle(upper, gather, handedOver);
   for (SweepSegment* s : event.starting) {
     for (SweepSegment* member : bundles) OfferBundleMember(s, member);
-    if (!noneAhead) offerStartsAhead(s);
+    if (!noneAhead) OfferStartsAhead(p, s, window);
+  }
+}
+
+// A candidate whose extent in y stays farther than the near distance from the
+// segment's has no end near the segment, nor the segment an end near it: of the
+// segments starting ahead within the near distance in x, only those starting near
+// the segment's extent in y are asked (the others would answer no). (Out of the event's
+// walk, which most events end without: the index's query made it save and restore
+// more registers at every event.)
+[[gnu::noinline]] void SweepRun::OfferStartsAhead(const PointKey& p, SweepSegment* s, const StartWindow& window) {
+  std::vector<SweepSegment*>& candidates = mCandidates;
+  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(window.first);
+  const auto windowEnd = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(window.end);
+  const bool scan = window.scan;
+  const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
+  const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
+  const int32_t source = s->source;
+  candidates.clear();
+  // (Every start looked at is charged, those let go as well: a crowd of starts at one
+  // x, none of them near, would otherwise be searched for free at every event.)
+  if (scan) mEngine.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
+  for (auto e = windowStart; scan && e != windowEnd; ++e) {
+    if (AnyOf(e->high<sLow, e->low> sHigh, e->source == source)) continue;
+    candidates.push_back(e->segment);
+  }
+  for (const auto& [otherSource, index] : mStarts) {
+    if (scan) break;
+    if (otherSource == source) continue;
+    index.Query(p.x, sLow, p.x + mNearDistance, sHigh, [&](uint32_t i) {
+      mEngine.ChargeWork(1);
+      const EndPoint& e = mEnds[i];
+      if (!(p < e.at)) return;  // processed already, or this very event
+      if (mSharedStarts && e.segment->source == source) return;
+      candidates.push_back(e.segment);
+    });
+  }
+  for (SweepSegment* c : candidates) {
+    mEngine.ChargeWork(1);
+    (*mNearHandler)(s, c);
   }
 }
 

@@ -176,6 +176,14 @@ class SweepRun {
   // ending there, between the two neighbours and off both their lines; null elsewhere.)
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper,
                        const SweepStatus::Node* handedOver = nullptr);
+  // The starts ahead of an event that lie within the near distance in x: [first, end) of
+  // the list of starts, looked at one by one when scan, else through the indexes.
+  struct StartWindow {
+    size_t first, end;
+    bool scan;
+  };
+  // The starts in the window near the segment s starting at p, offered with it.
+  void OfferStartsAhead(const PointKey& p, SweepSegment* s, const StartWindow& window);
   // The indexes of the starts (one per source, or one for all), for the events whose
   // window of starts ahead is too wide to scan; built at the first such event.
   void BuildStartIndexes();

@@ -231,12 +231,3 @@ CurvePlace CurvePlaceOnEdge(const ClipVertex& start, const ClipVertex& end, doub
   if (!atThatEnd) return {-1, 0};
   return {start.curveIndex, start.curveT + (tEnd - start.curveT) * alpha};
 }
-
-bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b) {
-  return std::fabs(a.x - b.x) < kDoubleEpsilon && std::fabs(a.y - b.y) < kDoubleEpsilon && a.contourId == b.contourId;
-}
-
-bool CollinearOnOneCurve(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-  return a.curveIndex == b.curveIndex && b.curveIndex == c.curveIndex &&
-         (c.y - b.y) * (b.x - a.x) == (a.y - b.y) * (b.x - c.x);
-}

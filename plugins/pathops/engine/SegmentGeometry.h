@@ -180,8 +180,16 @@ struct CurvePlace {
 CurvePlace CurvePlaceOnEdge(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit,
                             const std::vector<CurveRecord>& curves);
 
-// Both coordinates within the double epsilon and the same contour id.
-bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b);
-// Same curve index and exactly collinear.
-bool CollinearOnOneCurve(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+// Both coordinates within the double epsilon and the same contour id. (Inline: asked
+// of every vertex where a contour is read or its duplicates are removed.)
+inline bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b) {
+  return std::fabs(a.x - b.x) < path_engine::kDoubleEpsilon && std::fabs(a.y - b.y) < path_engine::kDoubleEpsilon &&
+         a.contourId == b.contourId;
+}
+// Same curve index and exactly collinear. (Inline: asked of every vertex a growing
+// contour takes.)
+inline bool CollinearOnOneCurve(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+  return a.curveIndex == b.curveIndex && b.curveIndex == c.curveIndex &&
+         (c.y - b.y) * (b.x - a.x) == (a.y - b.y) * (b.x - c.x);
+}
 inline bool SamePosition(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y == b.y; }
