@@ -57,16 +57,6 @@ struct SplitEntriesList;
 // fresh memory costs more than the cutting itself.
 class PieceBlock {
  public:
-  PieceBlock()
-      : mPoints(scratch::taken<Point, GraphPointsList>()),
-        mTags(scratch::taken<std::uint8_t, GraphTagsList>()) {}
-  ~PieceBlock() {
-    scratch::handBack<Point, GraphPointsList>(mPoints);
-    scratch::handBack<std::uint8_t, GraphTagsList>(mTags);
-  }
-  PieceBlock(const PieceBlock&) = delete;
-  PieceBlock& operator=(const PieceBlock&) = delete;
-
   void reserve(std::size_t components) {
     mPoints.reserve(components);
     mTags.reserve(components);
@@ -172,9 +162,9 @@ class PieceBlock {
   static constexpr std::uint8_t hasC0 = 1;
   static constexpr std::uint8_t hasC1 = 2;
 
-  std::vector<Point> mPoints;
+  scratch::KeptList<Point, GraphPointsList> mPoints;
   // On a component's first point: which control points it has; 0 on every other point.
-  std::vector<std::uint8_t> mTags;
+  scratch::KeptList<std::uint8_t, GraphTagsList> mTags;
   bool mHasControlPoints = false;
 };
 
@@ -226,26 +216,15 @@ struct Node {
 
 struct Graph {
   Graph(double tolerance, const Rectangle& bounds)
-      : nodes(scratch::taken<Node, GraphNodesList>()),
-        edges(scratch::taken<Edge, GraphEdgesList>()),
-        entries(scratch::taken<Entry, GraphEntriesList>()),
-        tolerance(tolerance),
-        nodeGrid(tolerance, largestMagnitude(bounds)) {}
-  ~Graph() {
-    scratch::handBack<Node, GraphNodesList>(nodes);
-    scratch::handBack<Edge, GraphEdgesList>(edges);
-    scratch::handBack<Entry, GraphEntriesList>(entries);
-  }
-  Graph(const Graph&) = delete;
-  Graph& operator=(const Graph&) = delete;
+      : tolerance(tolerance), nodeGrid(tolerance, largestMagnitude(bounds)) {}
 
-  std::vector<Node> nodes;
-  std::vector<Edge> edges;
+  scratch::KeptList<Node, GraphNodesList> nodes;
+  scratch::KeptList<Edge, GraphEdgesList> edges;
   // The components of every edge, in one block: dense input cuts its contours into very
   // many pieces, and one allocation each would cost more than the cutting.
   PieceBlock piecePoints;
   // Every node's entries, node after node; a node's list only ever shrinks.
-  std::vector<Entry> entries;
+  scratch::KeptList<Entry, GraphEntriesList> entries;
   double tolerance;
   // The nodes by position: lookups cost the nodes near a point, not all nodes. A graph of
   // a few nodes looks at each in turn instead: most operands cross nothing, and filing
@@ -376,18 +355,8 @@ struct SplitEntry {
 struct Splits {
   using Range = std::pair<std::size_t, std::size_t>;
 
-  Splits()
-      : ranges(scratch::taken<Range, SplitRangesList>()),
-        entries(scratch::taken<SplitEntry, SplitEntriesList>()) {}
-  ~Splits() {
-    scratch::handBack<Range, SplitRangesList>(ranges);
-    scratch::handBack<SplitEntry, SplitEntriesList>(entries);
-  }
-  Splits(const Splits&) = delete;
-  Splits& operator=(const Splits&) = delete;
-
-  std::vector<Range> ranges;
-  std::vector<SplitEntry> entries;
+  scratch::KeptList<Range, SplitRangesList> ranges;
+  scratch::KeptList<SplitEntry, SplitEntriesList> entries;
 
   std::span<const SplitEntry> of(std::size_t contour) const {
     if (ranges.empty()) return {};
@@ -647,14 +616,11 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.edges.reserve(pieceCount);
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
-  scratch::ScopedList<double, CutParametersList> keptParameters;
-  std::vector<double>& parameters = keptParameters.list();
+  scratch::KeptList<double, CutParametersList> parameters;
   parameters.reserve(mostCuts);
-  scratch::ScopedList<int, CutNodesList> keptNodeOfCut;
-  std::vector<int>& nodeOfCut = keptNodeOfCut.list();
+  scratch::KeptList<int, CutNodesList> nodeOfCut;
   nodeOfCut.reserve(mostCuts);
-  scratch::ScopedList<int, CutOrderingList> keptOrderingRoom;
-  std::vector<int>& orderingRoom = keptOrderingRoom.list();
+  scratch::KeptList<int, CutOrderingList> orderingRoom;
   ContourCutRoom room;
   room.cuts = scratch::taken<int, UsableCutsList>();
   room.cuts.reserve(mostCuts);
@@ -1060,10 +1026,7 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
 // the entries are taken over from the graph.
 class WalkView {
  public:
-  explicit WalkView(Graph& graph)
-      : mEntries(std::move(graph.entries)),
-        mEnds(scratch::taken<Ends, WalkEndsList>()),
-        mLists(scratch::taken<List, WalkNodeLists>()) {
+  explicit WalkView(Graph& graph) : mEntries(std::move(graph.entries)) {
     mEnds.reserve(graph.edges.size());
     for (const Edge& edge : graph.edges) mEnds.push_back({edge.startNodeIndex, edge.endNodeIndex});
     mLists.reserve(graph.nodes.size());
@@ -1072,14 +1035,6 @@ class WalkView {
           {static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
     }
   }
-
-  ~WalkView() {
-    scratch::handBack<Entry, GraphEntriesList>(mEntries);
-    scratch::handBack<Ends, WalkEndsList>(mEnds);
-    scratch::handBack<List, WalkNodeLists>(mLists);
-  }
-  WalkView(const WalkView&) = delete;
-  WalkView& operator=(const WalkView&) = delete;
 
   std::size_t nodeCount() const { return mLists.size(); }
   int startNode(int edge) const { return mEnds[static_cast<std::size_t>(edge)].start; }
@@ -1132,9 +1087,9 @@ class WalkView {
     return {mEntries.data() + list.first, list.count};
   }
 
-  std::vector<Entry> mEntries;
-  std::vector<Ends> mEnds;
-  std::vector<List> mLists;
+  scratch::KeptList<Entry, GraphEntriesList> mEntries;
+  scratch::KeptList<Ends, WalkEndsList> mEnds;
+  scratch::KeptList<List, WalkNodeLists> mLists;
 };
 
 // Walks the graph into closed contours (and, for open input, open chains).
@@ -1143,10 +1098,10 @@ std::vector<Contour> walk(Graph& graph) {
   std::vector<Contour> output;
   // A walk holds each edge at most once: room for all of them at once, rather than one
   // block after another as it grows.
-  std::vector<int> walked = scratch::taken<int, WalkedList>();
+  scratch::KeptList<int, WalkedList> walked;
   walked.reserve(graph.edges.size());
   // Position of each edge in the walk, or -1.
-  std::vector<int> positionInWalk = scratch::taken<int, WalkPositionsList>();
+  scratch::KeptList<int, WalkPositionsList> positionInWalk;
   positionInWalk.assign(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
@@ -1208,8 +1163,6 @@ std::vector<Contour> walk(Graph& graph) {
   for (const std::vector<std::vector<int>>& chains : graph.savedChains) {
     for (const std::vector<int>& chain : chains) output.push_back(joinedContour(graph, chain));
   }
-  scratch::handBack<int, WalkedList>(walked);
-  scratch::handBack<int, WalkPositionsList>(positionInWalk);
   return output;
 }
 

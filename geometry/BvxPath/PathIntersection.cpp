@@ -350,8 +350,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     slot.swept = true;
     return true;
   };
-  scratch::ScopedList<ContourSlot, ContourSlotsList> keptSlots;
-  std::vector<ContourSlot>& slots = keptSlots.list();
+  scratch::KeptList<ContourSlot, ContourSlotsList> slots;
   slots.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     ContourSlot& slot = slots[i];

@@ -79,12 +79,7 @@ struct NestingOrderList;
 // can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(std::vector<Contour> contours, double tolerance)
-      : mTolerance(tolerance),
-        mKeys(scratch::taken<SortKey, NestingKeysList>()),
-        mPrepared(scratch::taken<PreparedBoundary, NestingPreparedList>()),
-        mNodes(scratch::taken<Node, NestingNodesList>()),
-        mTop(scratch::taken<std::size_t, NestingTopList>()) {
+  Builder(std::vector<Contour> contours, double tolerance) : mTolerance(tolerance) {
     mLeaves.reserve(contours.size());
     mPrepared.reserve(contours.size());
     mKeys.reserve(contours.size());
@@ -105,20 +100,10 @@ class Builder {
     if (mLeaves.size() > levelsWorthAnIndex) mScales.emplace(indexScalesOf(mLeaves, tolerance));
   }
 
-  ~Builder() {
-    scratch::handBack<SortKey, NestingKeysList>(mKeys);
-    scratch::handBack<PreparedBoundary, NestingPreparedList>(mPrepared);
-    scratch::handBack<Node, NestingNodesList>(mNodes);
-    scratch::handBack<std::size_t, NestingTopList>(mTop);
-  }
-  Builder(const Builder&) = delete;
-  Builder& operator=(const Builder&) = delete;
-
   // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
   // preorder: a region's before those inside it.
   std::vector<Region> build(std::vector<double>* signedAreas = nullptr) {
-    scratch::ScopedList<std::size_t, NestingOrderList> keptOrder;
-    std::vector<std::size_t>& order = keptOrder.list();
+    scratch::KeptList<std::size_t, NestingOrderList> order;
     order.resize(mLeaves.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Of leaves equal in the order, the earlier stays first: as a stable sort would keep
@@ -286,11 +271,11 @@ class Builder {
   double mTolerance;
   std::vector<Region> mLeaves;
   // Each leaf's place in the order it is taken in: its bounds' corner and its area.
-  std::vector<SortKey> mKeys;
+  scratch::KeptList<SortKey, NestingKeysList> mKeys;
   // Point into mLeaves, which does not move while the tree is built.
-  std::vector<PreparedBoundary> mPrepared;
-  std::vector<Node> mNodes;
-  std::vector<std::size_t> mTop;
+  scratch::KeptList<PreparedBoundary, NestingPreparedList> mPrepared;
+  scratch::KeptList<Node, NestingNodesList> mNodes;
+  scratch::KeptList<std::size_t, NestingTopList> mTop;
   std::optional<RegionIndexScales> mScales;
   std::unordered_map<std::size_t, RegionLevelIndex> mLevelIndexes;
   // The candidate lists of the offers under way, one for each depth of nesting; a deque,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace bvx::scratch {
@@ -39,19 +40,17 @@ void handBack(std::vector<T>& list) {
   kept.swap(list);
 }
 
-// A list taken for one scope, handed back at its end.
+// A list taken when it is made and handed back when it goes: a local list, or a member of
+// the computation's state that is used as the plain list it is. Moving one takes its room
+// along; the emptied one then hands back nothing.
 template <class T, class Tag>
-class ScopedList {
+class KeptList : public std::vector<T> {
  public:
-  ScopedList() : mList(taken<T, Tag>()) {}
-  ~ScopedList() { handBack<T, Tag>(mList); }
-  ScopedList(const ScopedList&) = delete;
-  ScopedList& operator=(const ScopedList&) = delete;
-
-  std::vector<T>& list() { return mList; }
-
- private:
-  std::vector<T> mList;
+  KeptList() : std::vector<T>(taken<T, Tag>()) {}
+  KeptList(KeptList&& other) noexcept : std::vector<T>(std::move(other)) {}
+  ~KeptList() { handBack<T, Tag>(*this); }
+  KeptList(const KeptList&) = delete;
+  KeptList& operator=(const KeptList&) = delete;
 };
 
 }  // namespace bvx::scratch

@@ -35,16 +35,16 @@ TEST(ThreadScratch, AListTakenWhileTheKeptOneIsOutComesWithoutRoom) {
 
 TEST(ThreadScratch, WhatComesBackIsEmptyWithTheRoomOfTheLargestKept) {
   {
-    scratch::ScopedList<double, KeptRoomList> small;
-    small.list().assign(10, 1.5);
+    scratch::KeptList<double, KeptRoomList> small;
+    small.assign(10, 1.5);
   }
   {
-    scratch::ScopedList<double, KeptRoomList> larger;
-    larger.list().assign(500, 2.5);
+    scratch::KeptList<double, KeptRoomList> larger;
+    larger.assign(500, 2.5);
   }
   {
-    scratch::ScopedList<double, KeptRoomList> smaller;
-    smaller.list().assign(3, 3.5);
+    scratch::KeptList<double, KeptRoomList> smaller;
+    smaller.assign(3, 3.5);
   }
   const std::vector<double> again = scratch::taken<double, KeptRoomList>();
   EXPECT_TRUE(again.empty());
@@ -60,8 +60,8 @@ TEST(ThreadScratch, AListPastTheKeptSizeIsNotKept) {
 
 TEST(ThreadScratch, EachThreadKeepsItsOwn) {
   {
-    scratch::ScopedList<int, OtherThreadList> here;
-    here.list().assign(50, 1);
+    scratch::KeptList<int, OtherThreadList> here;
+    here.assign(50, 1);
   }
   std::size_t roomThere = 1;
   std::thread other(
