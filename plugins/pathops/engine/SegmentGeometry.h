@@ -106,10 +106,6 @@ class BeyondReachFilter {
   double mLineBound;  // not a number where the filter must stay undecided
 };
 
-inline bool SurelyBeyondReach(double fromX, double fromY, double toX, double toY, double atX, double atY, double reach,
-                              double magnitude) {
-  return BeyondReachFilter(fromX, fromY, toX, toY, reach, magnitude).SurelyBeyond(atX, atY);
-}
 double PointDistance(double x1, double y1, double x2, double y2);
 int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,
                      ClipVertex& out);

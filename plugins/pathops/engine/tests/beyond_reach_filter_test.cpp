@@ -12,6 +12,11 @@
 
 namespace {
 
+bool SurelyBeyondReach(double fromX, double fromY, double toX, double toY, double atX, double atY, double reach,
+                       double magnitude) {
+  return BeyondReachFilter(fromX, fromY, toX, toY, reach, magnitude).SurelyBeyond(atX, atY);
+}
+
 double Magnitude(double ax, double ay, double bx, double by) {
   return std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by)});
 }
