@@ -103,10 +103,11 @@ void CurveSubdivider::Clear() {
 
 // Inlined into the subdivision loop: called there once per piece, it would otherwise be a
 // call with the piece's values moved out of registers and back.
-[[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, Pair p1234, double tm) {
+[[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, Pair p1234, double tm,
+                                                               double toleranceSquared, TaggedPoint*& next) {
   const Pair chord = c.p4 - c.p1;
   const Pair squares = chord * chord;
-  const double limit = mToleranceSquared * (squares[0] + squares[1]);
+  const double limit = toleranceSquared * (squares[0] + squares[1]);
   const double d2 = Cross(c.p2 - c.p4, chord);
   const double d3 = Cross(c.p3 - c.p4, chord);
   const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
@@ -121,7 +122,7 @@ void CurveSubdivider::Clear() {
     const double eachTangent = 0.45 * kAngleTolerance;
     if ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) ||
         TwoTurns(u, v, w) < kAngleTolerance) {
-      *mNextFlatPoint++ = {p1234[0], p1234[1], tm, -1};
+      *next++ = {p1234[0], p1234[1], tm, -1};
       return true;
     }
   } else if (significant2 || significant3) {
@@ -133,15 +134,15 @@ void CurveSubdivider::Clear() {
     const Pair after = significant2 ? c.p3 - c.p2 : c.p4 - c.p3;
     if (TurnSurelyBelow(before, after, 0.9 * kAngleTolerance) ||
         FoldedAngle(Angle(after), Angle(before)) < kAngleTolerance) {
-      *mNextFlatPoint++ = {c.p2[0], c.p2[1], c.t[0], -1};
-      *mNextFlatPoint++ = {c.p3[0], c.p3[1], c.t[1], -1};
+      *next++ = {c.p2[0], c.p2[1], c.t[0], -1};
+      *next++ = {c.p3[0], c.p3[1], c.t[1], -1};
       return true;
     }
   } else {
     const Pair m = p1234 - (c.p1 + c.p4) / 2;
     const Pair mm = m * m;
-    if (mm[0] + mm[1] <= mToleranceSquared) {
-      *mNextFlatPoint++ = {p1234[0], p1234[1], tm, -1};
+    if (mm[0] + mm[1] <= toleranceSquared) {
+      *next++ = {p1234[0], p1234[1], tm, -1};
       return true;
     }
   }
@@ -170,36 +171,39 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
 
 bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
   TaggedPoint* const firstPoint = mFlatPoints.get();
-  mNextFlatPoint = firstPoint;
-  // Depth first, first halves first, on a stack of pieces: a piece that is split is
-  // replaced by its second half with its first half on top. The stack holds at most one
-  // piece per level still to go.
+  // Depth first, first halves first: the piece at hand, the budget, the tolerance and
+  // where the next point goes stay in registers (kept in members, each was stored and
+  // loaded again on every piece); a split piece goes on as its first half, its second
+  // half put on a stack of pieces still to go, which holds at most one per level.
+  TaggedPoint* next = firstPoint;
+  int64_t budget = mBudget;
+  const double toleranceSquared = mToleranceSquared;
   const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(kRecursionLimit) - whole.level + 2);
   if (mPieces.size() < levelsToGo) mPieces.resize(levelsToGo);
   Piece* const bottom = mPieces.data();
   Piece* top = bottom;
-  *top = whole;
+  Piece c = whole;
   for (;;) {
-    Piece& c = *top;
     if (c.level <= kRecursionLimit) {
-      if (--mBudget < 0) return false;
+      if (--budget < 0) {
+        mBudget = budget;
+        return false;
+      }
       const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
       const double tm = (c.t[0] + c.t[1]) / 2;
-      if (c.level <= 0 || !EmitIfFlat(c, p1234, tm)) {
-        const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
+      if (c.level <= 0 || !EmitIfFlat(c, p1234, tm, toleranceSquared, next)) {
         // The second half keeps the piece's end and its end parameter.
-        c.p1 = p1234, c.p2 = p234, c.p3 = p34;
-        c.t[0] = tm;
-        ++c.level;
-        *++top = first;
+        *top++ = Piece{p1234, p234, p34, c.p4, Pair{tm, c.t[1]}, c.level + 1};
+        c = Piece{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
         continue;
       }
     }
     if (top == bottom) {
-      mSubdivision.insert(mSubdivision.end(), firstPoint, mNextFlatPoint);
+      mBudget = budget;
+      mSubdivision.insert(mSubdivision.end(), firstPoint, next);
       return true;
     }
-    --top;
+    c = *--top;
   }
 }
 
@@ -248,9 +252,9 @@ void CurveSubdivider::SubdivideMostBentFirst(const Piece& whole) {
       mPlaced.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
       continue;
     }
-    mNextFlatPoint = mFlatPoints.get();
-    if (c.level > 0 && EmitIfFlat(c, p1234, tm)) {
-      for (const TaggedPoint* p = mFlatPoints.get(); p != mNextFlatPoint; ++p) mPlaced.push_back({c.t[0], *p});
+    TaggedPoint* next = mFlatPoints.get();
+    if (c.level > 0 && EmitIfFlat(c, p1234, tm, mToleranceSquared, next)) {
+      for (const TaggedPoint* p = mFlatPoints.get(); p != next; ++p) mPlaced.push_back({c.t[0], *p});
       continue;
     }
     const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};

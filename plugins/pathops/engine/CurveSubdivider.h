@@ -59,9 +59,10 @@ class CurveSubdivider {
     Pair t;
     int level;
   };
-  // Whether the piece is flat enough to end the subdivision there (its midpoint P1234 at
-  // tm); if so, its points are appended.
-  bool EmitIfFlat(const Piece& piece, Pair p1234, double tm);
+  // Whether the piece is flat enough, at the squared flattening distance, to end the
+  // subdivision there (its midpoint P1234 at tm); if so, its points are written at next,
+  // which is moved past them.
+  static bool EmitIfFlat(const Piece& piece, Pair p1234, double tm, double toleranceSquared, TaggedPoint*& next);
   // The subdivision in parameter order, depth first; false (with the points it made
   // taken back) when the budget ran out before the cubic was flat everywhere.
   bool SubdivideWithinBudget(const Piece& whole);
@@ -88,7 +89,6 @@ class CurveSubdivider {
   // points per piece of the budget always suffices.
   static constexpr size_t kFlatPointRoom = 2 * kSubdivisionBudget;
   std::unique_ptr<TaggedPoint[]> mFlatPoints;
-  TaggedPoint* mNextFlatPoint = nullptr;
   // The most-bent-first subdivision's pieces (a heap by bend) and the points of its flat
   // pieces with the parameter each piece starts at, kept for their room.
   struct BentPiece {
