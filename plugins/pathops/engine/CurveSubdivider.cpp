@@ -156,20 +156,42 @@ double CurveSubdivider::DistanceToleranceSquared(double size) {
   return relative * relative < kDistanceToleranceSquared ? relative * relative : kDistanceToleranceSquared;
 }
 
+CurveSubdivider::Piece CurveSubdivider::WholePiece(int level, double x1, double y1, double x2, double y2, double x3,
+                                                   double y3, double x4, double y4, double t1, double t2) {
+  const double size = std::max(std::max({x1, x2, x3, x4}) - std::min({x1, x2, x3, x4}),
+                               std::max({y1, y2, y3, y4}) - std::min({y1, y2, y3, y4}));
+  mToleranceSquared = DistanceToleranceSquared(size);
+  // (Trivial points: the room is not filled before it is written.)
+  if (mFlatPoints == nullptr) mFlatPoints.reset(new TaggedPoint[kFlatPointRoom]);
+  return Piece{Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
+}
+
 void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                 double y4, double t1, double t2) {
   if (level == 0) mBudget = kSubdivisionBudget;
   if (level > kRecursionLimit) return;
-  const double size = std::max(std::max({x1, x2, x3, x4}) - std::min({x1, x2, x3, x4}),
-                               std::max({y1, y2, y3, y4}) - std::min({y1, y2, y3, y4}));
-  mToleranceSquared = DistanceToleranceSquared(size);
-  const Piece whole{Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
-  // (Trivial points: the room is not filled before it is written.)
-  if (mFlatPoints == nullptr) mFlatPoints.reset(new TaggedPoint[kFlatPointRoom]);
-  if (!SubdivideWithinBudget(whole)) SubdivideMostBentFirst(whole);
+  const Piece whole = WholePiece(level, x1, y1, x2, y2, x3, y3, x4, y4, t1, t2);
+  if (TaggedPoint* const end = SubdivideWithinBudget(whole)) {
+    mSubdivision.insert(mSubdivision.end(), mFlatPoints.get(), end);
+  } else {
+    SubdivideMostBentFirst(whole);
+  }
 }
 
-bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
+const CurveSubdivider::TaggedPoint* CurveSubdivider::SubdivideWhole(double x1, double y1, double x2, double y2,
+                                                                    double x3, double y3, double x4, double y4,
+                                                                    const TaggedPoint*& end) {
+  mBudget = kSubdivisionBudget;
+  const Piece whole = WholePiece(0, x1, y1, x2, y2, x3, y3, x4, y4, 0, 1);
+  end = SubdivideWithinBudget(whole);
+  if (end != nullptr) return mFlatPoints.get();
+  mSubdivision.clear();
+  SubdivideMostBentFirst(whole);
+  end = mSubdivision.data() + mSubdivision.size();
+  return mSubdivision.data();
+}
+
+CurveSubdivider::TaggedPoint* CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
   TaggedPoint* const firstPoint = mFlatPoints.get();
   // Depth first, first halves first: the piece at hand, the budget, the tolerance and
   // where the next point goes stay in registers (kept in members, each was stored and
@@ -187,7 +209,7 @@ bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
     if (c.level <= kRecursionLimit) {
       if (--budget < 0) {
         mBudget = budget;
-        return false;
+        return nullptr;
       }
       const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
       const double tm = (c.t[0] + c.t[1]) / 2;
@@ -200,8 +222,7 @@ bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
     }
     if (top == bottom) {
       mBudget = budget;
-      mSubdivision.insert(mSubdivision.end(), firstPoint, next);
-      return true;
+      return next;
     }
     c = *--top;
   }

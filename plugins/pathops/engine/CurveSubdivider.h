@@ -32,6 +32,11 @@ class CurveSubdivider {
   // the budget allows; the budget is then spent where the cubic bends most.
   void Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                  double t1, double t2);
+  // The points Subdivide(0, ..., 0, 1) appends for the whole cubic, left where they are
+  // made (mostly in the subdivider's own room, else in mSubdivision, which is emptied
+  // first): [first, end), until the next subdivision. Spares a copy of every point.
+  const TaggedPoint* SubdivideWhole(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                    double y4, const TaggedPoint*& end);
 
   // Fits the fit input (two points or more) and appends four points per cubic.
   void FitCubics(double error);
@@ -63,9 +68,14 @@ class CurveSubdivider {
   // subdivision there (its midpoint P1234 at tm); if so, its points are written at next,
   // which is moved past them.
   static bool EmitIfFlat(const Piece& piece, Pair p1234, double tm, double toleranceSquared, TaggedPoint*& next);
-  // The subdivision in parameter order, depth first; false (with the points it made
-  // taken back) when the budget ran out before the cubic was flat everywhere.
-  bool SubdivideWithinBudget(const Piece& whole);
+  // The piece for Subdivide's arguments, its flattening distance set and the room for
+  // its points made.
+  Piece WholePiece(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                   double t1, double t2);
+  // The subdivision in parameter order, depth first, into the room of flat points: the
+  // end of its points there, or null (with the points it made taken back) when the
+  // budget ran out before the cubic was flat everywhere.
+  TaggedPoint* SubdivideWithinBudget(const Piece& whole);
   // The subdivision that splits the most bent piece first until the budget is spent, so
   // that a cubic too large for the budget is flattened evenly along its bends rather than
   // finely at its start and coarsely after.

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "CurveSubdivider.h"
@@ -19,10 +20,9 @@
 namespace {
 
 // First room of the parser's lists: a subpath of a few hundred points, a few hundred
-// cubics in an engine's texts, the points of a finely subdivided cubic.
+// cubics in an engine's texts.
 constexpr size_t kFirstFlatPointRoom = 256;
 constexpr size_t kFirstCurveRoom = 256;
-constexpr size_t kFirstSubdivisionRoom = 128;
 
 bool AllFinite(std::initializer_list<double> values) {
   for (double v : values)
@@ -118,14 +118,13 @@ class PathTextCodec::ParseRun {
         mMerge(merge) {}
 
   // Room for common texts at once, rather than grown from nothing in many steps. The
-  // engine's subdivider is kept: its list keeps its room from one text to the next.
+  // engine's subdivider is kept: its room keeps from one text to the next.
   void MakeRoom() {
     if (mCodec.mSubdivider == nullptr) mCodec.mSubdivider = std::make_unique<CurveSubdivider>();
     mSub = mCodec.mSubdivider.get();
     if (mPoints.capacity() == 0) {
       mPoints.reserve(kFirstFlatPointRoom);
       mCodec.mEngine.mCurves.reserve(kFirstCurveRoom);
-      mSub->mSubdivision.reserve(kFirstSubdivisionRoom);
     }
     mPoints.clear();
   }
@@ -250,17 +249,19 @@ class PathTextCodec::ParseRun {
   }
 
   void SubdivideCubic(const double (&c)[8]) {
-    mSub->Clear();
-    mSub->Subdivide(0, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0, 1);
+    const CurveSubdivider::TaggedPoint* end = nullptr;
+    const CurveSubdivider::TaggedPoint* const first =
+        mSub->SubdivideWhole(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], end);
+    const bool subdivided = first != end;
     int32_t index = -1;
-    if (!mSub->mSubdivision.empty()) {
+    if (subdivided) {
       mCodec.mEngine.mCurves.push_back({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
       index = ++mCodec.mEngine.mCurveCount;
     }
     if (LastIs(c[0], c[1])) mPoints.pop_back();
     Append(c[0], c[1]);
-    AppendSubdivision(index);
-    if (!mSub->mSubdivision.empty() && LastIs(c[6], c[7])) mPoints.pop_back();
+    AppendSubdivision(first, end, index);
+    if (subdivided && LastIs(c[6], c[7])) mPoints.pop_back();
     Append(c[6], c[7]);
   }
 
@@ -303,12 +304,13 @@ class PathTextCodec::ParseRun {
 
   void Append(double x, double y, double t = 0, int32_t curveIndex = -1) { mPoints.push_back({x, y, t, curveIndex}); }
   // The subdivider's points, all at once: appended one by one, each was a call.
-  void AppendSubdivision(int32_t curveIndex) {
-    const std::vector<CurveSubdivider::TaggedPoint>& points = mSub->mSubdivision;
+  void AppendSubdivision(const CurveSubdivider::TaggedPoint* first, const CurveSubdivider::TaggedPoint* end,
+                         int32_t curveIndex) {
     const size_t at = mPoints.size();
-    mPoints.resize(at + points.size());
+    mPoints.resize(at + static_cast<size_t>(end - first));
     FlatPoint* out = mPoints.data() + at;
-    for (const CurveSubdivider::TaggedPoint& point : points) *out++ = {point.x, point.y, point.t, curveIndex};
+    for (const CurveSubdivider::TaggedPoint* point = first; point != end; ++point)
+      *out++ = {point->x, point->y, point->t, curveIndex};
   }
   bool LastIs(double x, double y) const { return !mPoints.empty() && mPoints.back().x == x && mPoints.back().y == y; }
   double Coordinate(double value) {
@@ -404,18 +406,22 @@ ClipVertex* PathTextCodec::FinishContour(ClipVertex* chain, bool open, bool sure
   sumX += f.x;
   sumY += f.y;
   VertexPool& pool = mEngine.mVertexPool;
-  for (size_t i = 1; i < count; ++i) {
-    const FlatPoint point = points[i];
-    ClipVertex* v = pool.Make();
-    v->x = v->x0 = point.x;
-    v->y = v->y0 = point.y;
-    v->prev = last;
-    v->inside = VertexSide::kInside;
-    v->curveT = point.t;
-    v->curveIndex = point.curveIndex;
-    v->snapDistance2 = snapDistance2;
-    v->contourId = static_cast<int32_t>(number);
-    v->contourNumber = number;
+  // Made a run of fresh slots at a time, each vertex written whole, once.
+  size_t i = 1;
+  const auto makeVertex = [&](void* storage, size_t k) {
+    const size_t at = i + k;
+    const FlatPoint point = points[at];
+    ClipVertex* const v = new (storage) ClipVertex{.x = point.x,
+                                                   .y = point.y,
+                                                   .prev = last,
+                                                   .inside = VertexSide::kInside,
+                                                   .curveIndex = point.curveIndex,
+                                                   .contourId = static_cast<int32_t>(number),
+                                                   .contourNumber = number,
+                                                   .curveT = point.t,
+                                                   .snapDistance2 = snapDistance2,
+                                                   .x0 = point.x,
+                                                   .y0 = point.y};
     last->next = v;
     last = v;
     if (minX > point.x) minX = point.x;
@@ -424,11 +430,12 @@ ClipVertex* PathTextCodec::FinishContour(ClipVertex* chain, bool open, bool sure
     if (maxY < point.y) maxY = point.y;
     sum += (point.y + previousY) * (point.x - previousX);
     previousX = point.x, previousY = point.y;
-    if (i < places) {
+    if (at < places) {
       sumX += point.x;
       sumY += point.y;
     }
-  }
+  };
+  while (i < count) i += pool.MakeRun(count - i, makeVertex);
   record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
   mEngine.mVerticesMade += mFlatPoints.size() - 1;
   record.direction = DirectionOfTrapezoidSum(sum);

@@ -34,6 +34,11 @@ class VertexPool {
   // A vertex with every field at its default. (Inline, so that a caller setting the
   // fields at once writes each field once.)
   ClipVertex* Make();
+  // Room for up to `wanted` vertices (one at least), each made by make(storage, k) for
+  // k = 0, 1, ... in that room: one test and one count for a run of fresh slots, where
+  // Make takes both for every vertex. Answers how many were made.
+  template <typename MakeAt>
+  std::size_t MakeRun(std::size_t wanted, MakeAt&& make);
   void Release(ClipVertex* vertex) noexcept;
   // How many vertices are out (made and not given back).
   std::size_t Live() const;
@@ -69,7 +74,16 @@ class VertexPool {
 #endif
 };
 
-#if !defined(PATH_ENGINE_PLAIN_VERTICES)
+#if defined(PATH_ENGINE_PLAIN_VERTICES)
+template <typename MakeAt>
+inline std::size_t VertexPool::MakeRun(std::size_t, MakeAt&& make) {
+  auto vertex = std::make_unique<ClipVertex>();
+  mLive.insert(vertex.get());
+  // (Made over the default vertex: trivially destructible, it needs no ending first.)
+  make(static_cast<void*>(vertex.release()), std::size_t{0});
+  return 1;
+}
+#else
 inline ClipVertex* VertexPool::Make() {
   Slot* slot = mFree;
   if (slot != nullptr) {
@@ -86,6 +100,29 @@ inline ClipVertex* VertexPool::Make() {
   // record has no padding, so the vertex is the same, but written field by field rather
   // than zeroed whole first (a string instruction slow to start) and written again.
   return new (slot->storage) ClipVertex;
+}
+
+template <typename MakeAt>
+inline std::size_t VertexPool::MakeRun(std::size_t wanted, MakeAt&& make) {
+  // Given-back vertices go first, one at a time, as Make takes them.
+  if (mFree != nullptr || mUnused >= kVerticesPerBlock) {
+    Slot* slot = mFree;
+    if (slot != nullptr) {
+      mFree = slot->nextFree;
+    } else {
+      slot = SlotOfNewBlock();
+    }
+    ++mLive;
+    make(static_cast<void*>(slot->storage), std::size_t{0});
+    return 1;
+  }
+  const std::size_t room = kVerticesPerBlock - mUnused;
+  const std::size_t count = wanted < room ? wanted : room;
+  Slot* const first = &mBlocks.back()[mUnused];
+  mUnused += count;
+  mLive += count;
+  for (std::size_t k = 0; k < count; ++k) make(static_cast<void*>(first[k].storage), k);
+  return count;
 }
 
 // (Inline: a contour's vertices are given back in a loop.)
