@@ -118,7 +118,7 @@ class PathTextCodec::ParseRun {
         mMerge(merge) {}
 
   // Room for common texts at once, rather than grown from nothing in many steps. The
-  // engine's subdivider is kept: its room keeps from one text to the next.
+  // engine's subdivider is kept, and with it its room, from one text to the next.
   void MakeRoom() {
     if (mCodec.mSubdivider == nullptr) mCodec.mSubdivider = std::make_unique<CurveSubdivider>();
     mSub = mCodec.mSubdivider.get();
