@@ -545,6 +545,15 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
   if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !hierarchy.allFinite()) {
     return false;
   }
+  // Each box's edges, read once as the layout reads them into its leaves.
+  struct Edges {
+    double minX, minY, maxX, maxY;
+  };
+  std::array<Edges, plainlyApartCurves> edges;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Rectangle& box = boxes[k];
+    edges[k] = {box.minX(), box.minY(), box.maxX(), box.maxY()};
+  }
   std::array<std::size_t, plainlyApartCurves> pairs{};
   std::vector<Intersection> found;
   for (std::size_t i = 0; i < count; ++i) {
@@ -552,10 +561,11 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
     if (!plainlyWithoutLoop(curveI, tolerance)) return false;
     const Rectangle query = boxes[i].outsetBy(tolerance, tolerance);
     if (!query.isFinite()) return false;
+    const Edges reach{query.minX(), query.minY(), query.maxX(), query.maxY()};
     for (std::size_t j = i + 1; j < count; ++j) {
-      const Rectangle& box = boxes[j];
-      if (!(query.minX() <= box.maxX() && box.minX() <= query.maxX() &&
-            query.minY() <= box.maxY() && box.minY() <= query.maxY())) {
+      const Edges& box = edges[j];
+      if (!(reach.minX <= box.maxX && box.minX <= reach.maxX && reach.minY <= box.maxY &&
+            box.minY <= reach.maxY)) {
         continue;
       }
       ++pairs[i];
