@@ -3,6 +3,7 @@
 // them, or those a bounding hierarchy finds), maps curve parameters to contour parameters,
 // drops the shared vertices of neighbouring curves, and reports each meeting once.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -522,11 +523,81 @@ std::vector<Intersection> Contour::selfIntersections(
       tolerance);
 }
 
+namespace {
+
+// Contours of no more curves than this are asked first whether they plainly meet nothing
+// of themselves: a short closed outline of cubics, as most operands are.
+constexpr std::size_t plainlyApartCurves = 16;
+
+// Whether the search of a short closed contour of cubics against itself over its laid-out
+// hierarchy would find nothing, shown as that search shows it, pair by pair, without its
+// walks of the tree: a query of a curve's box widened by the tolerance reaches every leaf
+// whose box it overlaps, so the pairs are those of overlapping boxes. Each curve must be
+// plainly without a loop, each pair of neighbours apart by the cones at their joint, and
+// any other pair whose boxes meet must yield no meeting. The work limit is then charged as
+// the search charges it (a pair more where a group's box, rounded as it was folded, falls
+// an ulp short of a leaf's that reaches the query); where anything fails, nothing is
+// charged and the search decides.
+bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveHierarchy& hierarchy,
+                                 double tolerance) {
+  const std::size_t count = all.size();
+  const std::span<const Rectangle> boxes = hierarchy.curveBounds();
+  if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !hierarchy.allFinite()) {
+    return false;
+  }
+  // Each box's edges, read once as the layout reads them into its leaves.
+  struct Edges {
+    double minX, minY, maxX, maxY;
+  };
+  std::array<Edges, plainlyApartCurves> edges;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Rectangle& box = boxes[k];
+    edges[k] = {box.minX(), box.minY(), box.maxX(), box.maxY()};
+  }
+  std::array<std::size_t, plainlyApartCurves> pairs{};
+  std::vector<Intersection> found;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Curve& curveI = all[i];
+    if (!plainlyWithoutLoop(curveI, tolerance)) return false;
+    const Rectangle query = boxes[i].outsetBy(tolerance, tolerance);
+    if (!query.isFinite()) return false;
+    const Edges reach{query.minX(), query.minY(), query.maxX(), query.maxY()};
+    for (std::size_t j = i + 1; j < count; ++j) {
+      const Edges& box = edges[j];
+      if (!(reach.minX <= box.maxX && box.minX <= reach.maxX && reach.minY <= box.maxY &&
+            box.minY <= reach.maxY)) {
+        continue;
+      }
+      ++pairs[i];
+      const Curve& curveJ = all[j];
+      if (curveJ.kind() != Curve::Kind::cubic) return false;
+      if (j == i + 1 || (i == 0 && j == count - 1)) {
+        const Point& vertex = j == i + 1 ? curveI.p1 : curveI.p0;
+        const Point& otherVertex = j == i + 1 ? curveJ.p0 : curveJ.p1;
+        if (!(vertex == otherVertex) || !curveI.conesApartAtSharedEnd(curveJ, vertex)) {
+          return false;
+        }
+        continue;
+      }
+      found.clear();
+      curveI.intersections(curveJ, tolerance, found);
+      if (!found.empty()) return false;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) WorkLimit::charge(0, pairs[i], 0, 0);
+  return true;
+}
+
+}  // namespace
+
 std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
                                                    const LaidOutCurveHierarchy& hierarchy,
                                                    double absoluteTolerance) {
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
+  if (closedExactly(contour) && plainlyMeetsNothingOfItself(all, hierarchy, absoluteTolerance)) {
+    return {};
+  }
   const CandidateCurves candidates(hierarchy, all.size());
   const std::span<const Rectangle> curveBounds = hierarchy.curveBounds();
   return searchedSelfIntersections(

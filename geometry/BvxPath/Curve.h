@@ -184,6 +184,10 @@ struct Curve {
   // points lie in cones a line separates, so that a crossing lies within a hundred reaches
   // of the joint. False whenever that cannot be shown cheaply.
   [[nodiscard]] bool meetsNextOnlyBesideJoint(const Curve& next, double reach) const;
+  // Whether the first test intersectionsBesideSharedEnd puts to two curves of a contour
+  // sharing `vertex`, the cones of their control points seen from it, shows that they meet
+  // nowhere else: they are then searched no further and yield no meeting.
+  [[nodiscard]] bool conesApartAtSharedEnd(const Curve& other, const Point& vertex) const;
   // The subdivision search for two curves of any kind; `debug` may be null.
   static void intersectionCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
                                  std::vector<Intersection>& intersections,

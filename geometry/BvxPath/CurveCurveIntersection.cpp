@@ -523,6 +523,10 @@ bool Curve::meetsNextOnlyBesideJoint(const Curve& next, double reach) const {
   return p1.isApproximatelyEqual(next.p0, reach) && conesApartAt(*this, p1, next, next.p0);
 }
 
+bool Curve::conesApartAtSharedEnd(const Curve& other, const Point& vertex) const {
+  return conesApartAt(*this, vertex, other, vertex);
+}
+
 void Curve::intersectionCubicCubic(const Point& p0, const Point& pc0, const Point& pc1,
                                    const Point& p1, const Point& q0, const Point& qc0,
                                    const Point& qc1, const Point& q1, double absoluteTolerance,

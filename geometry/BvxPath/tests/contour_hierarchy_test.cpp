@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <set>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
+#include "BvxPath/WorkLimit.h"
 #include "ContourTestSupport.h"
 
 namespace bvx {
@@ -288,6 +290,139 @@ TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
           << curves << " " << round;
     }
   }
+}
+
+// A closed blob through points at even angles round `center`, at the given radii times
+// `scale` (a negative one lies across the centre), smooth at every point.
+Contour smoothBlob(const std::vector<double>& radii, double scale, Point center) {
+  const int count = static_cast<int>(radii.size());
+  const auto point = [&](int k) {
+    const double angle = 2 * std::numbers::pi * (k % count) / count;
+    const double r = radii[static_cast<std::size_t>(k % count)] * scale;
+    return Point(center.x + r * std::cos(angle), center.y + r * std::sin(angle));
+  };
+  const auto control = [&](int k, int towards) {
+    const Point before = point(k - towards + count);
+    const Point after = point(k + towards + count);
+    return point(k).offsetBy((after.x - before.x) / 6, (after.y - before.y) / 6);
+  };
+  Contour contour(point(0), {});
+  for (int k = 0; k < count; ++k) {
+    contour.components.emplace_back(control(k, 1), control(k + 1, -1),
+                                    k + 1 == count ? contour.start : point(k + 1));
+  }
+  return contour;
+}
+
+// The blob with curve `k` drawn over the same chord with a small loop in its middle.
+Contour withLoopAt(Contour blob, std::size_t k) {
+  const Point from = k == 0 ? blob.start : blob.components[k - 1].p;
+  const Point to = blob.components[k].p;
+  const double dx = to.x - from.x;
+  const double dy = to.y - from.y;
+  // (0, 0), (1.2, h), (-0.2, h), (1, 0) over the chord, bulging outwards: its control
+  // polygon crosses itself, and the curve at 0.26 and 0.74.
+  const double h = 0.15;
+  blob.components[k].c0 = from.offsetBy(1.2 * dx + h * dy, 1.2 * dy - h * dx);
+  blob.components[k].c1 = from.offsetBy(-0.2 * dx + h * dy, -0.2 * dy - h * dx);
+  return blob;
+}
+
+// The blob with the curve after curve `k` leaving their joint back over curve k, its
+// control points `back` of the way back along curve k's chord and `out` of it outwards,
+// and on to its own end.
+struct BackOver {
+  double back0, out0, back1, out1;
+};
+Contour withNextLeavingBackOver(Contour blob, std::size_t k, const BackOver& shape) {
+  const std::size_t count = blob.components.size();
+  const Point from = k == 0 ? blob.start : blob.components[k - 1].p;
+  const Point joint = blob.components[k].p;
+  const double dx = from.x - joint.x;
+  const double dy = from.y - joint.y;
+  Contour::Component& next = blob.components[(k + 1) % count];
+  // Outwards of the blob is to the right of each chord, as it runs counter-clockwise.
+  next.c0 = joint.offsetBy(shape.back0 * dx - shape.out0 * dy, shape.back0 * dy + shape.out0 * dx);
+  next.c1 = joint.offsetBy(shape.back1 * dx - shape.out1 * dy, shape.back1 * dy + shape.out1 * dx);
+  return blob;
+}
+
+// The search of a short closed contour against itself over its laid-out tree answers, and
+// charges the work limit, exactly as the search over the tree itself, whether the contour
+// meets nothing of itself or meets itself anywhere: in one curve's loop, between
+// neighbours beside their joint, between curves apart crossing or only passing within the
+// tolerance. At every scale and far from the origin.
+TEST(ContourHierarchyTest, ShortClosedContoursMeetThemselvesAsTheTreeSearchFinds) {
+  const std::vector<double> eight = {10, 12, 9, 11, 10, 13, 8, 12};
+  std::vector<double> sixteen;
+  std::vector<double> seventeen;
+  for (int k = 0; k < 17; ++k) {
+    if (k < 16) sixteen.push_back(10 + (k * 7) % 5);
+    seventeen.push_back(10 + (k * 3) % 4);
+  }
+  // The tolerance the cases are drawn for, against a blob of radius 1.
+  constexpr double tolerance = 2.5e-4;
+  std::vector<double> touching = eight;
+  touching[2] = touching[6] = tolerance / 8;
+  std::vector<double> crossing = eight;
+  crossing[2] = crossing[6] = -10 * tolerance;
+  struct Case {
+    const char* name;
+    std::vector<double> radii;
+    int loopAt;
+    int backOverAt;
+    BackOver backOver;
+    // Whether the contour meets itself, where that is plain.
+    std::optional<bool> meets;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"blob of 8",                       eight,       -1, -1, {},                   false},
+      {"blob of 3",                       {10, 12, 9}, -1, -1, {},                   false},
+      {"blob of 16",                      sixteen,     -1, -1, {},                   false},
+      {"blob of 17",                      seventeen,   -1, -1, {},                   false},
+      {"waist touching within tolerance", touching,    -1, -1, {},                   std::nullopt},
+      {"waist crossed",                   crossing,    -1, -1, {},                   true},
+      {"one curve a loop",                eight,        3, -1, {},                   true},
+      {"last curve a loop",               eight,        7, -1, {},                   true},
+      {"next curve back over one",        eight,       -1,  2, {0.2, 0.1, 0.2, 0.2},  true},
+      {"first curve back over the last",  eight,       -1,  7, {0.4, 0.1, 0.6, 0.2},  true},
+  };
+  // clang-format on
+  bool meetingsSeen = false;
+  bool nothingSeen = false;
+  for (const Case& c : cases) {
+    for (const double scale : {1e-2, 1.0, 1e7}) {
+      for (const Point center : {Point(0, 0), Point(1e6, -3e6)}) {
+        // Radii of about ten: the drawing is about twenty wide.
+        Contour contour = smoothBlob(c.radii, scale / 10, center);
+        if (c.loopAt >= 0) contour = withLoopAt(contour, static_cast<std::size_t>(c.loopAt));
+        if (c.backOverAt >= 0) {
+          contour =
+              withNextLeavingBackOver(contour, static_cast<std::size_t>(c.backOverAt), c.backOver);
+        }
+        const double scaled = tolerance * scale;
+        const Hierarchy tree = contour.boundingHierarchy();
+        const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
+        const WorkLimit limit;
+        const std::size_t before = WorkLimit::spent();
+        const std::vector<Intersection> overTree = contour.selfIntersections(&tree, scaled);
+        const std::size_t treeWork = WorkLimit::spent() - before;
+        const std::vector<Intersection> overLayout =
+            selfIntersectionsLaidOut(contour, laidOut, scaled);
+        const std::size_t layoutWork = WorkLimit::spent() - before - treeWork;
+        SCOPED_TRACE(testing::Message() << c.name << " at " << scale << " from " << center.x);
+        EXPECT_TRUE(sameMeetings(overLayout, overTree));
+        EXPECT_EQ(layoutWork, treeWork);
+        // What the cases were drawn to show, at the scale they were drawn for.
+        if (c.meets && scale == 1.0) {
+          EXPECT_EQ(!overTree.empty(), *c.meets);
+        }
+        (overTree.empty() ? nothingSeen : meetingsSeen) = true;
+      }
+    }
+  }
+  EXPECT_TRUE(meetingsSeen && nothingSeen);
 }
 
 // The builder orders each run of leaves along one edge as a stable sort would: leaves with
