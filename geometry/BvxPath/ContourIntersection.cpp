@@ -558,7 +558,7 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
   std::vector<Intersection> found;
   for (std::size_t i = 0; i < count; ++i) {
     const Curve& curveI = all[i];
-    if (!plainlyWithoutLoop(curveI, tolerance)) return false;
+    if (curveI.kind() != Curve::Kind::cubic || !plainlyWithoutLoop(curveI, tolerance)) return false;
     const Rectangle query = boxes[i].outsetBy(tolerance, tolerance);
     if (!query.isFinite()) return false;
     const Edges reach{query.minX(), query.minY(), query.maxX(), query.maxY()};
@@ -570,7 +570,6 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
       }
       ++pairs[i];
       const Curve& curveJ = all[j];
-      if (curveJ.kind() != Curve::Kind::cubic) return false;
       if (j == i + 1 || (i == 0 && j == count - 1)) {
         const Point& vertex = j == i + 1 ? curveI.p1 : curveI.p0;
         const Point& otherVertex = j == i + 1 ? curveJ.p0 : curveJ.p1;
