@@ -331,12 +331,26 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
       pieces.push_back({offsetCurve(c, delta), c.p1});
       continue;
     }
-    const Vector tm = Curve::tangentUnitVectorFromDerivative(derivative, 0.5).value_or(*t0);
+    if (work.halvings >= maximumHalvings) {
+      offsetDirectly(c, ownTangents, *t0, *t1);
+      continue;
+    }
+    // The middle tangent can only lower the similarity, s, below that of the ends: where
+    // the ends alone keep the curve from being offset in one piece and it is long enough
+    // to be halved, it is halved whatever the middle, which most halvings are.
     const double endSimilarity = t1->dot(*t0);
+    const bool halvedAnyway = endSimilarity < arcApproximationSimilarityThreshold ||
+                              (endSimilarity < normalSimilarityThreshold &&
+                               c.overEstimatedLength() > arcApproximationLengthThreshold);
+    if (halvedAnyway) {
+      halve(work);
+      continue;
+    }
+    const Vector tm = Curve::tangentUnitVectorFromDerivative(derivative, 0.5).value_or(*t0);
     const double middleSimilarity = tm.dot(*t0);
     const double s = endSimilarity < middleSimilarity ? endSimilarity : middleSimilarity;
 
-    if (s >= normalSimilarityThreshold || work.halvings >= maximumHalvings) {
+    if (s >= normalSimilarityThreshold) {
       offsetDirectly(c, ownTangents, *t0, *t1);
     } else if (s < arcApproximationSimilarityThreshold) {
       halve(work);
