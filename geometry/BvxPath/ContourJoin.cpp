@@ -166,6 +166,8 @@ Contour::Contour(const std::vector<JoinRecord>& records, Join joinedBy, bool clo
   Joiner joiner(joinedBy, direction, debug);
   std::vector<Curve> joined;
   const std::size_t n = records.size();
+  // Most joints fuse; a bridge adds a curve or a few where one does not.
+  joined.reserve(n + n / 4);
   for (std::size_t i = 0; i < n; ++i) {
     const Curve& current = records[i].curve;
     if (i == n - 1 && !close) {
