@@ -364,9 +364,14 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
     // the ends alone keep the curve from being offset in one piece and it is long enough
     // to be halved, it is halved whatever the middle, which most halvings are.
     const double endSimilarity = t1->dot(*t0);
+    // Measured once, when first asked for.
+    std::optional<bool> longer;
+    const auto beyondArcReach = [&] {
+      if (!longer) longer = c.overEstimatedLength() > arcApproximationLengthThreshold;
+      return *longer;
+    };
     const bool halvedAnyway = endSimilarity < arcApproximationSimilarityThreshold ||
-                              (endSimilarity < normalSimilarityThreshold &&
-                               c.overEstimatedLength() > arcApproximationLengthThreshold);
+                              (endSimilarity < normalSimilarityThreshold && beyondArcReach());
     if (halvedAnyway) {
       halve(work);
       continue;
@@ -379,7 +384,7 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
       offsetDirectly(c, ownTangents, *t0, *t1);
     } else if (s < arcApproximationSimilarityThreshold) {
       halve(work);
-    } else if (c.overEstimatedLength() > arcApproximationLengthThreshold) {
+    } else if (beyondArcReach()) {
       // An invalid curve measures NaN and is not halved: it has no shape to follow.
       halve(work);
     } else {
