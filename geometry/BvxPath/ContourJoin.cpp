@@ -166,6 +166,8 @@ Contour::Contour(const std::vector<JoinRecord>& records, Join joinedBy, bool clo
   Joiner joiner(joinedBy, direction, debug);
   std::vector<Curve> joined;
   const std::size_t n = records.size();
+  // Most joints fuse; a bridge adds a curve or a few where one does not.
+  joined.reserve(n + n / 4);
   for (std::size_t i = 0; i < n; ++i) {
     const Curve& current = records[i].curve;
     if (i == n - 1 && !close) {
@@ -218,24 +220,27 @@ Contour Contour::arc(const Point& center, const Point& p0, const Point& p1,
 
   const double r0 = x0.magnitude();
   const double r1 = x1.magnitude();
-  std::vector<Vector> radii{x0};
-  for (std::int64_t k = 1; k < segments; ++k) {
+  // The radius to the end of segment k: the ends' own, those between turned and scaled
+  // in even steps. Each is made once, as the segment it ends is.
+  const auto radiusTo = [&](std::int64_t k) {
+    if (k == segments) return x1;
     const double lambda = static_cast<double>(k) / static_cast<double>(segments);
     const double phi = alpha0 + lambda * sweep;
     const double r = (1 - lambda) * r0 + lambda * r1;
-    radii.emplace_back(r * std::cos(phi), r * std::sin(phi));
-  }
-  radii.push_back(x1);
+    return Vector(r * std::cos(phi), r * std::sin(phi));
+  };
 
   const double kappa =
       1.3333333333333333 * std::tan((sweep / static_cast<double>(segments)) * 0.25);
   Contour result(p0, {});
+  result.components.reserve(static_cast<std::size_t>(segments));
+  Vector a = x0;
   for (std::int64_t k = 0; k < segments; ++k) {
-    const Vector& a = radii[static_cast<std::size_t>(k)];
-    const Vector& b = radii[static_cast<std::size_t>(k + 1)];
+    const Vector b = radiusTo(k + 1);
     const Point c0 = center.offsetBy(a.adding(-a.y * kappa, a.x * kappa));
     const Point c1 = center.offsetBy(b.adding(b.y * kappa, -b.x * kappa));
     result.components.emplace_back(c0, c1, center.offsetBy(b));
+    a = b;
   }
   result.components.back().p = p1;
   return result;

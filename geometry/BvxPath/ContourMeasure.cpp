@@ -97,7 +97,11 @@ double Contour::pointAlongContour(double distance, double from, double absoluteT
 }
 
 std::vector<Point> Contour::controlPolygon() const {
-  std::vector<Point> polygon{start};
+  // Room for every point and the closing start at once: an outline of a thousand cubics
+  // grew its polygon a dozen times over.
+  std::vector<Point> polygon;
+  polygon.reserve(3 * components.size() + 2);
+  polygon.push_back(start);
   for (const Component& component : components) {
     if (component.c0) polygon.push_back(*component.c0);
     if (component.c1) polygon.push_back(*component.c1);
@@ -108,7 +112,9 @@ std::vector<Point> Contour::controlPolygon() const {
 }
 
 std::vector<Point> Contour::connectionPolygon() const {
-  std::vector<Point> polygon{start};
+  std::vector<Point> polygon;
+  polygon.reserve(components.size() + 2);
+  polygon.push_back(start);
   for (const Component& component : components) polygon.push_back(component.p);
   closeWithStart(polygon, start);
   return polygon;

@@ -42,6 +42,16 @@ bool turnedOver(const Point& start, const Point& offsetStart, const Point& end,
 
 Contour::Component lineTo(const Point& point) { return Contour::Component(point); }
 
+// b.isApproximatelyEqual(a.reversed(), tolerance) for two quadratics or two cubics, without
+// making the reversed copy: neighbours are compared so at every joint.
+bool liesOnReversed(const Curve& b, const Curve& a, double tolerance) {
+  const Point& nearEndOfA = isCubic(a) ? *a.c1 : *a.c0;
+  return b.p0.isApproximatelyEqual(a.p1, tolerance) &&
+         b.c0->isApproximatelyEqual(nearEndOfA, tolerance) &&
+         (!isCubic(a) || b.c1->isApproximatelyEqual(*a.c0, tolerance)) &&
+         b.p1.isApproximatelyEqual(a.p0, tolerance);
+}
+
 // The curve moved by delta along the given unit normals at its ends, as offsetCurve moves it
 // along the normals it finds there.
 Curve offsetAlongNormals(const Curve& curve, double delta, const Vector& startNormal,
@@ -263,16 +273,31 @@ Curve offsetAlongNormals(const Curve& curve, double delta, const Vector& startNo
 
 }  // namespace
 
-std::vector<OffsetPiece> offsetArc(const Point& p0, const Vector& n0, const Point& p1,
-                                   const Vector& n1, double delta) {
+namespace {
+
+// The arc offsetArc makes, with its centre.
+struct OffsetArc {
+  Contour arc;
+  Point center;
+};
+
+OffsetArc offsetArcAbout(const Point& p0, const Vector& n0, const Point& p1, const Vector& n1,
+                         double delta) {
   const Point a0 = p0.offsetBy(n0.scaled(delta));
   const Point a1 = p1.offsetBy(n1.scaled(delta));
   const Point center = Point::intersectionOf(p0, p0.offsetBy(n0), p1, p1.offsetBy(n1), false)
                            .value_or(p0.interpolate(p1, 0.5));
-  const Contour arc = Contour::arc(center, a0, a1, Contour::JoinDirection::shortest);
+  return {Contour::arc(center, a0, a1, Contour::JoinDirection::shortest), center};
+}
+
+}  // namespace
+
+std::vector<OffsetPiece> offsetArc(const Point& p0, const Vector& n0, const Point& p1,
+                                   const Vector& n1, double delta) {
+  const OffsetArc made = offsetArcAbout(p0, n0, p1, n1, delta);
   std::vector<OffsetPiece> pieces;
-  pieces.reserve(arc.components.size());
-  for (const Curve& curve : arc.curves()) pieces.push_back({curve, center});
+  pieces.reserve(made.arc.components.size());
+  for (const Curve& curve : made.arc.curves()) pieces.push_back({curve, made.center});
   return pieces;
 }
 
@@ -331,29 +356,50 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
       pieces.push_back({offsetCurve(c, delta), c.p1});
       continue;
     }
-    const Vector tm = Curve::tangentUnitVectorFromDerivative(derivative, 0.5).value_or(*t0);
+    if (work.halvings >= maximumHalvings) {
+      offsetDirectly(c, ownTangents, *t0, *t1);
+      continue;
+    }
+    // The middle tangent can only lower the similarity, s, below that of the ends: where
+    // the ends alone keep the curve from being offset in one piece and it is long enough
+    // to be halved, it is halved whatever the middle, which most halvings are.
     const double endSimilarity = t1->dot(*t0);
+    // Measured once, when first asked for.
+    std::optional<bool> longer;
+    const auto beyondArcReach = [&] {
+      if (!longer) longer = c.overEstimatedLength() > arcApproximationLengthThreshold;
+      return *longer;
+    };
+    const bool halvedAnyway = endSimilarity < arcApproximationSimilarityThreshold ||
+                              (endSimilarity < normalSimilarityThreshold && beyondArcReach());
+    if (halvedAnyway) {
+      halve(work);
+      continue;
+    }
+    const Vector tm = Curve::tangentUnitVectorFromDerivative(derivative, 0.5).value_or(*t0);
     const double middleSimilarity = tm.dot(*t0);
     const double s = endSimilarity < middleSimilarity ? endSimilarity : middleSimilarity;
 
-    if (s >= normalSimilarityThreshold || work.halvings >= maximumHalvings) {
+    if (s >= normalSimilarityThreshold) {
       offsetDirectly(c, ownTangents, *t0, *t1);
     } else if (s < arcApproximationSimilarityThreshold) {
       halve(work);
-    } else if (c.overEstimatedLength() > arcApproximationLengthThreshold) {
+    } else if (beyondArcReach()) {
       // An invalid curve measures NaN and is not halved: it has no shape to follow.
       halve(work);
     } else {
       const Vector n0(-t0->y, t0->x);
       const Vector n1(-t1->y, t1->x);
-      std::vector<OffsetPiece> arc = offsetArc(c.p0, n0, c.p1, n1, delta);
-      if (arc.empty()) continue;
-      const Point arcStart = arc.front().curve.p0;
-      const Point arcEnd = arc.back().curve.p1;
+      // The arc's curves go to the pieces as offsetArc would hand them over.
+      const OffsetArc made = offsetArcAbout(c.p0, n0, c.p1, n1, delta);
+      const Contour& arc = made.arc;
+      if (arc.components.empty()) continue;
+      const Point arcStart = arc.start;
+      const Point arcEnd = arc.components.back().p;
       if (turnedOver(c.p0, arcStart, c.p1, arcEnd)) {
-        pieces.push_back({Curve(arcStart, arcEnd), arc.front().connectionEnd});
+        pieces.push_back({Curve(arcStart, arcEnd), made.center});
       } else {
-        pieces.insert(pieces.end(), arc.begin(), arc.end());
+        for (const Curve& curve : arc.curves()) pieces.push_back({curve, made.center});
       }
     }
   }
@@ -380,8 +426,8 @@ std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirst
     const Curve b = pieces[j].curve;
     if (a.kind() == Curve::Kind::invalid || b.kind() == Curve::Kind::invalid) continue;
     const bool sameKind = (isQuadratic(a) && isQuadratic(b)) || (isCubic(a) && isCubic(b));
-    if (sameKind && (b.isApproximatelyEqual(a, absoluteTolerance) ||
-                     b.isApproximatelyEqual(a.reversed(), absoluteTolerance))) {
+    if (sameKind &&
+        (b.isApproximatelyEqual(a, absoluteTolerance) || liesOnReversed(b, a, absoluteTolerance))) {
       continue;
     }
     // Curved neighbours joined, exactly or but for the rounding of their offset ends, whose

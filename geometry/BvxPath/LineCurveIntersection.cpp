@@ -2,8 +2,10 @@
 // curve is moved into the segment's frame and the roots of its height above the segment
 // are the crossings. Each parameter gets a slack window worth the tolerance in length.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -100,11 +102,11 @@ struct ScaledDifferences {
                                      std::fabs(between.x), std::fabs(between.y)});
     if (!(largest > 0) || !std::isfinite(largest)) return;
     usable = true;
-    exponent = std::ilogb(largest);
+    exponent = exponentOf(largest);
     // Dense input scales very many pairs: where 2^-exponent is a normal double, one factor
     // serves all six numbers, and multiplying by it rounds exactly as scalbn does.
     if (exponent > -1023 && exponent < 1023) {
-      const double factor = std::ldexp(1.0, -exponent);
+      const double factor = powerOfTwo(-exponent);
       for (Point* point : {&p, &q, &between}) *point = Point(point->x * factor, point->y * factor);
       return;
     }
@@ -115,8 +117,24 @@ struct ScaledDifferences {
   // False for non-finite coordinates and for segments that all lie on one point.
   bool isUsable() const { return usable; }
   static double length(const Point& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-  // A scaled length in the segments' own units.
-  double unscaled(double length) const { return std::scalbn(length, exponent); }
+  // A scaled length in the segments' own units. A product with a power of two is rounded
+  // once, as scalbn rounds.
+  double unscaled(double length) const {
+    return exponent > -1023 && exponent < 1024 ? length * powerOfTwo(exponent)
+                                               : std::scalbn(length, exponent);
+  }
+
+ private:
+  // std::ilogb of a positive finite number, read off its bits where it is normal: the
+  // library calls cost a good part of a whole crossing of two segments.
+  static int exponentOf(double value) {
+    const int biased = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
+    return biased > 0 ? biased - 1023 : std::ilogb(value);
+  }
+  // 2^e, for e from -1022 to 1023: a normal double.
+  static double powerOfTwo(int e) {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+  }
 };
 
 // The height of the curve above the segment's line, as a polynomial in the curve's

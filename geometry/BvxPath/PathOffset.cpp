@@ -333,7 +333,8 @@ std::vector<std::uint8_t> jointsShownApart(const std::vector<OffsetPiece>& piece
   std::vector<std::uint8_t> apart(m, 0);
   std::size_t at = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (at >= m || !standsFor(joined, at, pieces[i].curve)) return {};
+    // Past the first piece, the search for where it stands has found it already.
+    if (at >= m || (i == 0 && !standsFor(joined, at, pieces[i].curve))) return {};
     // Where the next piece stands: after the bridge, if any; the last one's next is the first.
     std::size_t next = m;
     if (i + 1 < n) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/ContourOffset.h"
@@ -133,6 +134,23 @@ TEST(Trim, CrossingNeighboursAreCutBackToTheirCrossing) {
   const std::vector<OffsetPiece> untouched = trim(twins, true, 1e-3, nullptr);
   EXPECT_EQ(untouched[0].curve, arc);
   EXPECT_EQ(untouched[1].curve, arc.reversed());
+
+  // So do curves that lie on each other reversed within the tolerance, though not within
+  // the half of it the search takes for one curve: moved off each other by 0.8 of the
+  // tolerance at one end and back by as much at the other, they cross in the middle, where
+  // the search would cut them; the cubic's ends' control points swapped.
+  const double off = 0.8e-3;
+  const Curve arch(Point(0, 0), Point(5, 5), Point(10, 0));
+  const Curve archBack(Point(10, off), Point(5, 5), Point(0, -off));
+  const Curve wave(Point(0, 0), Point(3, 4), Point(7, -4), Point(10, 0));
+  const Curve waveBack(Point(10, off), Point(7, -4 + off), Point(3, 4 - off), Point(0, -off));
+  for (const auto& [first, second] : {std::pair{arch, archBack}, std::pair{wave, waveBack}}) {
+    SCOPED_TRACE(first.c1 ? "cubic" : "quadratic");
+    const std::vector<OffsetPiece> nearTwins{{first, Point::zero}, {second, Point::zero}};
+    const std::vector<OffsetPiece> kept = trim(nearTwins, true, 1e-3, nullptr);
+    EXPECT_EQ(kept[0].curve, first);
+    EXPECT_EQ(kept[1].curve, second);
+  }
 }
 
 TEST(Trim, CurvedNeighboursJoinedExactlyAreCutAsTheSearchCutsThem) {
