@@ -42,7 +42,61 @@ class Bands {
   size_t mCount;
 };
 
+// Buckets of up to this many items are put in order in place, larger ones by the sort.
+inline constexpr size_t kMostOrderedInPlace = 8;
+
 }  // namespace near_box_pairs
+
+// The positions 0..n-1 in the order of their keys, equal keys in the order of their
+// positions (as a stable sort gives them): dealt into one bucket per key by value, each
+// bucket then put in order. (A comparison sort of a weld's edges cost several times the
+// pairing that follows.) False, with nothing ordered, where a key is not a finite number.
+template <typename Allocator>
+bool OrderByKey(const std::vector<double, Allocator>& keys, std::pmr::vector<uint32_t>& order) {
+  const size_t n = keys.size();
+  order.clear();
+  if (n >= UINT32_MAX) return false;
+  double notFinite = 0, lowest = HUGE_VAL, highest = -HUGE_VAL;
+  for (const double key : keys) {
+    notFinite += key - key;
+    lowest = std::min(lowest, key), highest = std::max(highest, key);
+  }
+  if (!(notFinite == 0)) return false;
+  order.resize(n);
+  if (n == 0) return true;
+  const double scale = highest > lowest ? static_cast<double>(n) / (highest - lowest) : 0;
+  if (!std::isfinite(scale)) return false;
+  const double last = static_cast<double>(n - 1);
+  // (Subtraction and scaling never reverse two keys' order, nor does the cut to an
+  // integer: a larger key never gets a smaller bucket.)
+  auto bucketOf = [&](double key) {
+    const double at = (key - lowest) * scale;
+    return static_cast<uint32_t>(at < last ? at : last);
+  };
+  std::pmr::vector<uint32_t> start(n + 1, 0, order.get_allocator());
+  for (const double key : keys) ++start[bucketOf(key) + 1];
+  for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
+  {
+    std::pmr::vector<uint32_t> next(start.begin(), start.end() - 1, order.get_allocator());
+    for (uint32_t i = 0; i < n; ++i) order[next[bucketOf(keys[i])]++] = i;
+  }
+  auto before = [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; };
+  for (size_t b = 0; b < n; ++b) {
+    const auto first = order.begin() + start[b], end = order.begin() + start[b + 1];
+    if (end - first <= 1) continue;
+    if (end - first > static_cast<std::ptrdiff_t>(near_box_pairs::kMostOrderedInPlace)) {
+      std::stable_sort(first, end, before);
+      continue;
+    }
+    for (auto i = first + 1; i != end; ++i) {
+      const uint32_t item = *i;
+      auto j = i;
+      for (; j != first && before(item, *(j - 1)); --j) *j = *(j - 1);
+      *j = item;
+    }
+  }
+  return true;
+}
 
 // Lists in `pairs` every (i, j), i < j, whose boxes lie within `reach` of each other
 // (closed: [leftX, rightX] x [lowY, highY] grown by reach meets the other), each pair

@@ -687,22 +687,25 @@ bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const 
     int32_t sequence, source;
     SweepSegment* segment;
   };
-  std::pmr::vector<Span> spans(mEngine.Scratch());
-  spans.reserve(run.SegmentCount());
+  // (The segments are built in the order of their sequences: the order of their left x
+  // keeps that order where they start at one x.)
+  std::vector<SweepSegment*> segments = run.AllSegments();
+  std::pmr::vector<double> leftX(mEngine.Scratch());
+  leftX.reserve(segments.size());
   double magnitude = 0;
-  run.ForEachSegment([&](SweepSegment& s) {
+  for (const SweepSegment* s : segments) {
+    leftX.push_back(s->leftPlace.x);
+    magnitude = std::max(magnitude, s->endsMagnitude);
+  }
+  std::pmr::vector<uint32_t> order(mEngine.Scratch());
+  if (!OrderByKey(leftX, order)) return false;
+  std::pmr::vector<Span> spans(mEngine.Scratch());
+  spans.reserve(segments.size());
+  for (const uint32_t k : order) {
+    SweepSegment& s = *segments[k];
     spans.push_back({s.leftPlace.x, s.rightPlace.x, std::min(s.leftPlace.y, s.rightPlace.y),
                      std::max(s.leftPlace.y, s.rightPlace.y), s.sequence, s.source, &s});
-    magnitude = std::max(magnitude, s.endsMagnitude);
-  });
-  SortTotallyByX(
-      spans,
-      [](const Span& a) {
-        return Place{a.leftX, 0.0};
-      },
-      [](const Span& a, const Span& b) {
-        return a.leftX < b.leftX || (a.leftX == b.leftX && a.sequence < b.sequence);
-      });
+  }
   // (The room the sweep's near-miss search leaves around the boxes.)
   const double reach = mSnapNearMisses ? mNearDistance * (1 + 1e-3) + 1e-12 * magnitude : 0;
   std::pmr::vector<std::pair<uint32_t, uint32_t>> pairs(mEngine.Scratch());

@@ -141,4 +141,42 @@ TEST(NearBoxPairs, RefusesLayoutsBeyondItsBudgetOrWithoutNumbers) {
   EXPECT_EQ(work, 0u);
 }
 
+// The edges' order by left x: as a stable sort gives it, over ties, runs in order and
+// against it, keys crowded into one bucket and spread over many sizes.
+TEST(NearBoxPairs, OrdersKeysAsAStableSort) {
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<int> few(0, 20);
+  std::uniform_real_distribution<double> spread(-1, 1);
+  struct KeyCase {
+    const char* name;
+    std::vector<double> keys;
+  };
+  std::vector<KeyCase> cases = {{"none", {}}, {"one", {3}}, {"all equal", std::vector<double>(50, 2.5)}};
+  KeyCase ties{"many ties", {}}, far{"far out, a step apart", {}}, wide{"from 1e-2 to 1e7", {}};
+  KeyCase crowded{"one far key, the rest crowded", {1e7}}, rising{"rising", {}}, falling{"falling", {}};
+  for (int i = 0; i < 3000; ++i) {
+    ties.keys.push_back(few(random));
+    far.keys.push_back(1e6 + few(random) * 1.1641532182693481e-10);
+    wide.keys.push_back(std::pow(10.0, 9 * (spread(random) + 1) / 2 - 2) * (spread(random) > 0 ? 1 : -1));
+    crowded.keys.push_back(spread(random) * 1e-3);
+    rising.keys.push_back(i * 0.5);
+    falling.keys.push_back(-i * 0.5);
+  }
+  for (KeyCase* c : {&ties, &far, &wide, &crowded, &rising, &falling}) cases.push_back(*c);
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> expected(c.keys.size());
+    for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return c.keys[a] < c.keys[b]; });
+    std::pmr::vector<uint32_t> order(std::pmr::new_delete_resource());
+    ASSERT_TRUE(OrderByKey(c.keys, order));
+    EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.end()), expected);
+  }
+  for (const double notANumber : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    std::pmr::vector<uint32_t> order(std::pmr::new_delete_resource());
+    EXPECT_FALSE(OrderByKey(std::vector<double>{1, notANumber, 2}, order));
+    EXPECT_TRUE(order.empty());
+  }
+}
+
 }  // namespace
