@@ -682,45 +682,47 @@ void SelfCrossingResolver::ContactSearch::MeetFewPairs(SweepRun& run, const Meet
 // there the sweep's cost grows with the crossings, not with the pairs of boxes.
 template <typename MeetPair, typename NearPair>
 bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const MeetPair& meet, const NearPair& near) {
-  struct Span {
-    double leftX, rightX, lowY, highY;
-    int32_t sequence, source;
-    SweepSegment* segment;
-  };
-  // (The segments are built in the order of their sequences: the order of their left x
-  // keeps that order where they start at one x.)
-  std::vector<SweepSegment*> segments = run.AllSegments();
-  std::pmr::vector<double> leftX(mEngine.Scratch());
-  leftX.reserve(segments.size());
   double magnitude = 0;
-  for (const SweepSegment* s : segments) {
-    leftX.push_back(s->leftPlace.x);
-    magnitude = std::max(magnitude, s->endsMagnitude);
-  }
-  std::pmr::vector<uint32_t> order(mEngine.Scratch());
-  if (!OrderByKey(leftX, order)) return false;
-  std::pmr::vector<Span> spans(mEngine.Scratch());
-  spans.reserve(segments.size());
-  for (const uint32_t k : order) {
-    SweepSegment& s = *segments[k];
-    spans.push_back({s.leftPlace.x, s.rightPlace.x, std::min(s.leftPlace.y, s.rightPlace.y),
-                     std::max(s.leftPlace.y, s.rightPlace.y), s.sequence, s.source, &s});
-  }
+  BoxSpread spread;
+  run.ForEachSegment([&](const SweepSegment& s) {
+    spread.Add(s.leftPlace.x, s.rightPlace.x, std::min(s.leftPlace.y, s.rightPlace.y),
+               std::max(s.leftPlace.y, s.rightPlace.y));
+    magnitude = std::max(magnitude, s.endsMagnitude);
+  });
   // (The room the sweep's near-miss search leaves around the boxes.)
   const double reach = mSnapNearMisses ? mNearDistance * (1 + 1e-3) + 1e-12 * magnitude : 0;
+  const size_t budget = kPairedPerEdge * run.SegmentCount() + kPairedAtLeast;
+  if (!(spread.EstimatedWork(reach) <= static_cast<double>(budget))) return false;
+  const std::vector<SweepSegment*> built = run.AllSegments();
+  std::pmr::vector<double> leftX(mEngine.Scratch());
+  leftX.reserve(built.size());
+  for (const SweepSegment* s : built) leftX.push_back(s->leftPlace.x);
+  std::pmr::vector<uint32_t> order(mEngine.Scratch());
+  if (!OrderByKey(leftX, order)) return false;
+  // The boxes in that order, each beside its segment.
+  std::pmr::vector<NearBox> boxes(mEngine.Scratch());
+  std::pmr::vector<SweepSegment*> segments(mEngine.Scratch());
+  boxes.reserve(built.size());
+  segments.reserve(built.size());
+  for (const uint32_t k : order) {
+    SweepSegment* const s = built[k];
+    boxes.push_back({s->leftPlace.x, s->rightPlace.x, std::min(s->leftPlace.y, s->rightPlace.y),
+                     std::max(s->leftPlace.y, s->rightPlace.y)});
+    segments.push_back(s);
+  }
   std::pmr::vector<std::pair<uint32_t, uint32_t>> pairs(mEngine.Scratch());
-  const size_t work = ListNearBoxPairs(spans, reach, kPairedPerEdge * spans.size() + kPairedAtLeast, pairs);
+  const size_t work = ListNearBoxPairs(boxes, reach, budget, pairs);
   if (work == 0) return false;
   mEngine.ChargeWork(work / kPairsLookedAtPerUnit);
   for (const auto& [i, j] : pairs) {
-    const Span& a = spans[i];
-    const Span& b = spans[j];
+    const NearBox& a = boxes[i];
+    const NearBox& b = boxes[j];
     mEngine.ChargeWork(1);
-    const bool aFirst = a.sequence < b.sequence;
-    SweepSegment* const first = aFirst ? a.segment : b.segment;
-    SweepSegment* const second = aFirst ? b.segment : a.segment;
+    SweepSegment* first = segments[i];
+    SweepSegment* second = segments[j];
+    if (second->sequence < first->sequence) std::swap(first, second);
     // (The near handler lets go of pairs of one source before it measures anything.)
-    if (mSnapNearMisses && a.source != b.source) near(first, second);
+    if (mSnapNearMisses && first->source != second->source) near(first, second);
     const bool boxesMeet = b.leftX <= a.rightX && b.lowY <= a.highY && a.lowY <= b.highY;
     if (boxesMeet && !SurelyApart(*first, *second)) meet(first, second);
   }

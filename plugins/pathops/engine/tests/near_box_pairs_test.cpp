@@ -16,9 +16,7 @@
 
 namespace {
 
-struct PairedBox {
-  double leftX, rightX, lowY, highY;
-};
+using PairedBox = NearBox;
 
 using PairList = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -37,7 +35,8 @@ PairList EveryNearPairOneByOne(const std::vector<PairedBox>& boxes, double reach
 
 PairList ListedPairs(const std::vector<PairedBox>& boxes, double reach, size_t budget, size_t* work = nullptr) {
   std::pmr::vector<std::pair<uint32_t, uint32_t>> listed(std::pmr::new_delete_resource());
-  const size_t done = ListNearBoxPairs(boxes, reach, budget, listed);
+  const std::pmr::vector<NearBox> given(boxes.begin(), boxes.end(), std::pmr::new_delete_resource());
+  const size_t done = ListNearBoxPairs(given, reach, budget, listed);
   if (work != nullptr) *work = done;
   PairList pairs(listed.begin(), listed.end());
   std::sort(pairs.begin(), pairs.end());
@@ -141,6 +140,34 @@ TEST(NearBoxPairs, RefusesLayoutsBeyondItsBudgetOrWithoutNumbers) {
   EXPECT_EQ(work, 0u);
 }
 
+// The estimate tells the layouts the listing would refuse before they are ordered: long
+// boxes across each other, as a dense star's edges; and passes the short edges of a pile
+// and of scattered shapes, whose listing stays well within the budget.
+TEST(NearBoxPairs, EstimatesTheWorkOfLongAndShortBoxes) {
+  const auto estimate = [](const std::vector<PairedBox>& boxes, double reach) {
+    BoxSpread spread;
+    for (const PairedBox& b : boxes) spread.Add(b.leftX, b.rightX, b.lowY, b.highY);
+    return spread.EstimatedWork(reach);
+  };
+  std::vector<PairedBox> star;
+  for (int i = 0; i < 400; ++i) {
+    const double turn = 2.0943951023931953 * i;
+    star.push_back({std::min(0.0, 100 * std::cos(turn)), std::max(0.0, 100 * std::cos(turn)),
+                    std::min(0.0, 100 * std::sin(turn)), std::max(0.0, 100 * std::sin(turn))});
+  }
+  EXPECT_GT(estimate(star, 0), 32.0 * star.size() + 1024);
+  std::mt19937_64 random(3);
+  for (const PairLayout& layout : kPairLayouts) {
+    if (layout.tallEvery != 0 || layout.size > layout.spread / 4) continue;
+    SCOPED_TRACE(layout.name);
+    const std::vector<PairedBox> boxes = ScatteredBoxes(random, layout.count, layout.size, layout.spread, layout.at);
+    size_t work = 0;
+    ListedPairs(boxes, layout.reach, SIZE_MAX, &work);
+    EXPECT_LT(estimate(boxes, layout.reach), 32.0 * boxes.size() + 1024);
+    EXPECT_LT(work, 32 * boxes.size() + 1024);
+  }
+}
+
 // The edges' order by left x: as a stable sort gives it, over ties, runs in order and
 // against it, keys crowded into one bucket and spread over many sizes.
 TEST(NearBoxPairs, OrdersKeysAsAStableSort) {
@@ -169,12 +196,13 @@ TEST(NearBoxPairs, OrdersKeysAsAStableSort) {
     for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
     std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return c.keys[a] < c.keys[b]; });
     std::pmr::vector<uint32_t> order(std::pmr::new_delete_resource());
-    ASSERT_TRUE(OrderByKey(c.keys, order));
+    ASSERT_TRUE(
+        OrderByKey(std::pmr::vector<double>(c.keys.begin(), c.keys.end(), std::pmr::new_delete_resource()), order));
     EXPECT_EQ(std::vector<uint32_t>(order.begin(), order.end()), expected);
   }
   for (const double notANumber : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
     std::pmr::vector<uint32_t> order(std::pmr::new_delete_resource());
-    EXPECT_FALSE(OrderByKey(std::vector<double>{1, notANumber, 2}, order));
+    EXPECT_FALSE(OrderByKey(std::pmr::vector<double>({1, notANumber, 2}, std::pmr::new_delete_resource()), order));
     EXPECT_TRUE(order.empty());
   }
 }
