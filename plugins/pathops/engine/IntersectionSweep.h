@@ -83,6 +83,12 @@ class SweepRun {
   size_t SegmentCount() const { return mSegmentCount; }
   // Every segment, in the order of building.
   std::vector<SweepSegment*> AllSegments();
+  // The same, each handed to visit in place (no list made).
+  template <typename Visit>
+  void ForEachSegment(Visit&& visit) {
+    for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks)
+      for (SweepSegment& segment : block) visit(segment);
+  }
   SweepStatus& Status() { return mStatus; }
   // The segment's place is freed; answers the place after it (null at the end).
   SweepStatus::Node* StatusErase(SweepSegment* segment);

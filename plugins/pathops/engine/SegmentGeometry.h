@@ -73,6 +73,23 @@ inline void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, 
   y = b1y + by * t;
 }
 
+// True only when both ends r and t lie strictly on one side of the line through p and q,
+// as exact orientations would answer: each plain cross product clears the error bound of
+// its evaluation (the bound Orient2D's filter uses). Then the segments p-q and r-t share
+// no point. Undecided (false) where either end lies near the line, or a number is not
+// finite.
+inline bool EndsSurelyOnOneSide(double px, double py, double qx, double qy, double rx, double ry, double tx,
+                                double ty) {
+  constexpr double kUnitRoundoff = 1.1102230246251565e-16;
+  constexpr double kOrientErrorBound = (3.0 + 16.0 * kUnitRoundoff) * kUnitRoundoff;
+  const double dx = qx - px, dy = qy - py;
+  const double leftR = dx * (ry - py), rightR = dy * (rx - px);
+  const double leftT = dx * (ty - py), rightT = dy * (tx - px);
+  const double crossR = leftR - rightR, crossT = leftT - rightT;
+  return crossR * crossT > 0 && std::fabs(crossR) > kOrientErrorBound * (std::fabs(leftR) + std::fabs(rightR)) &&
+         std::fabs(crossT) > kOrientErrorBound * (std::fabs(leftT) + std::fabs(rightT));
+}
+
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
 // The same on bare coordinates: for a caller that holds the places and would otherwise
 // read three vertices for them.

@@ -20,6 +20,7 @@
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "LoopRings.h"
+#include "NearBoxPairs.h"
 #include "PathBooleanEngine.h"
 #include "PlaceOrder.h"
 #include "SegmentGeometry.h"
@@ -47,6 +48,13 @@ namespace {
 // Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
 // two pass each other closely.
 constexpr size_t kGapWindow = 8;
+
+// The pairs of boxes looked at, beyond which the contact search sweeps instead: this
+// many per edge and this many more. Looked at side by side, this many cost as much as
+// one pair handed on.
+constexpr size_t kPairedPerEdge = 32;
+constexpr size_t kPairedAtLeast = 1024;
+constexpr size_t kPairsLookedAtPerUnit = 16;
 
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
 
@@ -374,6 +382,8 @@ class SelfCrossingResolver::ContactSearch {
   bool MeetsNear(ClipVertex* vertex, const ClipVertex& a);
   template <typename MeetPair, typename NearPair>
   void MeetFewPairs(SweepRun& run, const MeetPair& meet, const NearPair& near);
+  template <typename MeetPair, typename NearPair>
+  bool MeetNearBoxPairs(SweepRun& run, const MeetPair& meet, const NearPair& near);
 
   PathBooleanEngine& mEngine;
   const std::unordered_set<int32_t>& mSplitSources;
@@ -487,6 +497,21 @@ void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
       for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
     if (!shared) ContactAt(s1, s2, i);
   }
+}
+
+// Whether two segments surely share no point the pair handler would link: they turn at
+// a vertex they share (which it lets go), or the ends of one lie surely on one side of
+// the other's line. (Most pairs whose boxes meet are neighbours in their contour, or
+// edges passing each other at an angle.)
+[[gnu::always_inline]] inline bool SurelyApart(const SweepSegment& s1, const SweepSegment& s2) {
+  const Place &a1 = s1.leftPlace, &a2 = s1.rightPlace, &b1 = s2.leftPlace, &b2 = s2.rightPlace;
+  auto turns = [&](const Place& other) {
+    return SurelyOffLine(a1.x, a1.y, a2.x, a2.y, other.x, other.y) || Orient2D(a1, a2, other) != 0;
+  };
+  if (s1.left == s2.left || s1.right == s2.left) return turns(b2);
+  if (s1.left == s2.right || s1.right == s2.right) return turns(b1);
+  return EndsSurelyOnOneSide(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y) ||
+         EndsSurelyOnOneSide(b1.x, b1.y, b2.x, b2.y, a1.x, a1.y, a2.x, a2.y);
 }
 
 [[gnu::always_inline]] inline double SelfCrossingResolver::ContactSearch::MagnitudeOf(int32_t source) const {
@@ -647,6 +672,63 @@ void SelfCrossingResolver::ContactSearch::MeetFewPairs(SweepRun& run, const Meet
   }
 }
 
+// Many edges: the pairs whose boxes lie within reach, found by their boxes ordered once
+// (NearBoxPairs.h); each pair is handed on as the sweep hands it, the one built first as
+// s1. Every pair that touches, crosses or overlaps is among them, and every pair the
+// sweep would offer for near misses (the reach is grown as the sweep's), so that every
+// contact the sweep finds is found, and any near miss its neighbourhoods would pass
+// over besides. False, with nothing handed on, where the boxes
+// would be paired with too many others (long edges across many, as in a dense star):
+// there the sweep's cost grows with the crossings, not with the pairs of boxes.
+template <typename MeetPair, typename NearPair>
+bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const MeetPair& meet, const NearPair& near) {
+  double magnitude = 0;
+  BoxSpread spread;
+  run.ForEachSegment([&](const SweepSegment& s) {
+    spread.Add(s.leftPlace.x, s.rightPlace.x, std::min(s.leftPlace.y, s.rightPlace.y),
+               std::max(s.leftPlace.y, s.rightPlace.y));
+    magnitude = std::max(magnitude, s.endsMagnitude);
+  });
+  // (The room the sweep's near-miss search leaves around the boxes.)
+  const double reach = mSnapNearMisses ? mNearDistance * (1 + 1e-3) + 1e-12 * magnitude : 0;
+  const size_t budget = kPairedPerEdge * run.SegmentCount() + kPairedAtLeast;
+  if (!(spread.EstimatedWork(reach) <= static_cast<double>(budget))) return false;
+  const std::vector<SweepSegment*> built = run.AllSegments();
+  std::pmr::vector<double> leftX(mEngine.Scratch());
+  leftX.reserve(built.size());
+  for (const SweepSegment* s : built) leftX.push_back(s->leftPlace.x);
+  std::pmr::vector<uint32_t> order(mEngine.Scratch());
+  if (!OrderByKey(leftX, order)) return false;
+  // The boxes in that order, each beside its segment.
+  std::pmr::vector<NearBox> boxes(mEngine.Scratch());
+  std::pmr::vector<SweepSegment*> segments(mEngine.Scratch());
+  boxes.reserve(built.size());
+  segments.reserve(built.size());
+  for (const uint32_t k : order) {
+    SweepSegment* const s = built[k];
+    boxes.push_back({s->leftPlace.x, s->rightPlace.x, std::min(s->leftPlace.y, s->rightPlace.y),
+                     std::max(s->leftPlace.y, s->rightPlace.y)});
+    segments.push_back(s);
+  }
+  std::pmr::vector<std::pair<uint32_t, uint32_t>> pairs(mEngine.Scratch());
+  const size_t work = ListNearBoxPairs(boxes, reach, budget, pairs);
+  if (work == 0) return false;
+  mEngine.ChargeWork(work / kPairsLookedAtPerUnit);
+  for (const auto& [i, j] : pairs) {
+    const NearBox& a = boxes[i];
+    const NearBox& b = boxes[j];
+    mEngine.ChargeWork(1);
+    SweepSegment* first = segments[i];
+    SweepSegment* second = segments[j];
+    if (second->sequence < first->sequence) std::swap(first, second);
+    // (The near handler lets go of pairs of one source before it measures anything.)
+    if (mSnapNearMisses && first->source != second->source) near(first, second);
+    const bool boxesMeet = b.leftX <= a.rightX && b.lowY <= a.highY && a.lowY <= b.highY;
+    if (boxesMeet && !SurelyApart(*first, *second)) meet(first, second);
+  }
+  return true;
+}
+
 size_t SelfCrossingResolver::ContactSearch::MeetEdges(ClipVertex* path, const BoxIndex* within) {
   const auto meet = [this](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
     Meet(s1, s2, crossProperly);
@@ -657,7 +739,7 @@ size_t SelfCrossingResolver::ContactSearch::MeetEdges(ClipVertex* path, const Bo
   const size_t edges = run.SegmentCount();
   if (run.SegmentCount() <= kFewSegments) {
     MeetFewPairs(run, meet, near);
-  } else {
+  } else if (!MeetNearBoxPairs(run, meet, near)) {
     run.Run(meet, mSnapNearMisses ? &near : nullptr, mNearDistance);
   }
   if (mCrossingsToNearEnds)

@@ -1,6 +1,8 @@
 // The quick off-line filter lets a search skip the exact orientation; it may only ever
 // answer "off" where the exact orientation does too, or a bundle of segments along one
-// line would lose a member and the snapping it leads to.
+// line would lose a member and the snapping it leads to. (So may the filter of two
+// segments whose ends lie on one side of each other's line, or two edges that touch would
+// never be met.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <random>
 
 #include "ExactPredicates.h"
+#include "SegmentGeometry.h"
 
 namespace {
 
@@ -80,3 +83,62 @@ TEST(SurelyOffLine, AgreesWithTheExactOrientationOnNudgedCollinearPoints) {
 }
 
 }  // namespace
+
+// Segment pairs where one's ends lie on the other's line, or a step or two off it, at
+// every size and placement: wherever the filter says both ends lie on one side, the exact
+// orientations agree (same sign, neither 0), or the contact search would let go of two
+// edges that touch.
+TEST(EndsSurelyOnOneSide, AgreesWithTheExactOrientationsOfBothEnds) {
+  std::mt19937_64 random(20261225);
+  std::uniform_int_distribution<int> small(-50, 50);
+  std::uniform_int_distribution<int> nudge(-2, 2);
+  const double scales[] = {1e-2, 1, 3e4, 1e7};
+  const double placements[] = {0, 1e3, 1e7};
+  int touching = 0, letGo = 0;
+  for (const double scale : scales) {
+    for (const double at : placements) {
+      for (int i = 0; i < 20000; ++i) {
+        const double px = at + scale * small(random), py = at + scale * small(random);
+        const double dx = small(random), dy = small(random);
+        const double qx = px + scale * dx, qy = py + scale * dy;
+        // One end on the line (nudged), the other anywhere near.
+        const double k = small(random);
+        double rx = px + scale * k * dx, ry = py + scale * k * dy;
+        for (int n = nudge(random); n != 0; n += n > 0 ? -1 : 1) ry = std::nextafter(ry, n > 0 ? HUGE_VAL : -HUGE_VAL);
+        const double tx = at + scale * small(random), ty = at + scale * small(random);
+        const int exactR = Orient2D(px, py, qx, qy, rx, ry), exactT = Orient2D(px, py, qx, qy, tx, ty);
+        touching += exactR == 0;
+        if (EndsSurelyOnOneSide(px, py, qx, qy, rx, ry, tx, ty)) {
+          ++letGo;
+          ASSERT_TRUE(exactR != 0 && exactR == exactT)
+              << px << " " << py << " " << qx << " " << qy << " " << rx << " " << ry << " " << tx << " " << ty;
+        }
+      }
+    }
+  }
+  EXPECT_GT(touching, 0);
+  EXPECT_GT(letGo, 0);
+}
+
+// A table of plain cases: on either side, across, touching, and numbers that are not.
+TEST(EndsSurelyOnOneSide, DecidesPlainCasesAndStaysUndecidedOnTheRest) {
+  struct Case {
+    const char* name;
+    double px, py, qx, qy, rx, ry, tx, ty;
+    bool surely;
+  };
+  const Case cases[] = {
+      {"both above", 0, 0, 10, 0, 1, 1, 20, 3, true},
+      {"both below far out", 1e7, 1e7, 1e7 + 10, 1e7, 1e7 + 1, 1e7 - 1, 1e7 + 5, 1e7 - 2, true},
+      {"one each side", 0, 0, 10, 0, 1, 1, 2, -1, false},
+      {"one end on the line", 0, 0, 10, 10, 3, 3, 0, 5, false},
+      {"one end on the line past the segment", 0, 0, 10, 10, 30, 30, 0, 5, false},
+      {"a step above a level line", 0, 1, 10, 1, 5, std::nextafter(1.0, 2.0), 5, 2, true},
+      {"not a number", 0, 0, 10, 0, 1, std::nan(""), 2, 3, false},
+      {"infinite", 0, 0, 10, 0, 1, HUGE_VAL, 2, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EndsSurelyOnOneSide(c.px, c.py, c.qx, c.qy, c.rx, c.ry, c.tx, c.ty), c.surely);
+  }
+}

@@ -81,21 +81,21 @@ const TouchingCase kTouchingCases[] = {
      "M 8 -4 L 12 -4 L 12 20 L 8 20 Z"},
 };
 
-struct Placement {
+struct TouchPlacement {
   const char* name;
   double scale, angle, offset;
 };
 
 // Turned, the places where contours touch lie on the other contour only to within the
 // rounding of the turned numbers.
-const Placement kPlacements[] = {{"a hundredth wide", 1e-3, 0, 0},
-                                 {"at everyday size", 1, 0, 0},
-                                 {"a hundred thousand wide", 5e3, 0, 0},
-                                 {"ten million from the origin", 1, 0, 1e7},
-                                 {"far out and large", 250, 0, 1e7},
-                                 {"turned, a hundredth wide", 1e-3, 0.7, 0},
-                                 {"turned", 1, 0.7, 0},
-                                 {"turned, far out", 1, 0.7, 1e7}};
+const TouchPlacement kTouchPlacements[] = {{"a hundredth wide", 1e-3, 0, 0},
+                                           {"at everyday size", 1, 0, 0},
+                                           {"a hundred thousand wide", 5e3, 0, 0},
+                                           {"ten million from the origin", 1, 0, 1e7},
+                                           {"far out and large", 250, 0, 1e7},
+                                           {"turned, a hundredth wide", 1e-3, 0.7, 0},
+                                           {"turned", 1, 0.7, 0},
+                                           {"turned, far out", 1, 0.7, 1e7}};
 
 // Far from every case's shapes, for the weld with a shape that changes nothing.
 const char* const kFarSquare = "M 400 400 L 404 400 L 404 404 L 400 404 Z";
@@ -123,7 +123,7 @@ void ExpectJudgedRight(const std::string& what, std::vector<std::string> operand
 }
 
 TEST(TouchingContoursOfOneOperand, AreReadAsTheirEvenOddRegion) {
-  for (const Placement& at : kPlacements) {
+  for (const TouchPlacement& at : kTouchPlacements) {
     auto place = [&](const char* text) {
       return engine_test::TransformPathText(text, at.scale, at.angle, at.offset, at.offset);
     };
