@@ -374,7 +374,8 @@ class PieceSweep {
   // The pieces of the chain's edges, sorted by their two places.
   void MakePieces(ClipVertex* path);
   bool HasRepeatedPiece() const;
-  // Pieces with the same two ends become one, their windings added.
+  // Pieces with the same two ends become one, their windings added; and the endings
+  // found through a start are noted.
   void MergeRepeatedPieces();
   // Events in (x, y) order, pieces ending before pieces starting at one place: the pieces
   // are in the order of their starts already, so only the endings not found through a
@@ -391,7 +392,6 @@ class PieceSweep {
   };
 
   void MakeContourPieces(ClipVertex* c);
-  void FindEndingsThroughStarts();
   [[gnu::always_inline]] inline bool TakeOverRunningOn(const Place& p, size_t nextStart);
   [[gnu::always_inline]] inline size_t TakeEndingsAt(const Place& p, size_t nextEnding);
   [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
@@ -482,40 +482,38 @@ bool PieceSweep<Charge>::HasRepeatedPiece() const {
 
 template <typename Charge>
 void PieceSweep<Charge>::MergeRepeatedPieces() {
-  mMergedInto.assign(mPieces.size(), kNoPiece);
-  size_t kept = 0;
-  for (size_t i = 0; i < mPieces.size(); ++i) {
+  const size_t count = mPieces.size();
+  mMergedInto.assign(count, kNoPiece);
+  mEndingHere.assign(count, kNoPiece);
+  mFoundThroughStart.assign(count, 0);
+  size_t kept = 0, found = 0;
+  for (size_t i = 0; i < count; ++i) {
     if (kept > 0 && mPieces[kept - 1].leftPlace == mPieces[i].leftPlace &&
         mPieces[kept - 1].rightPlace == mPieces[i].rightPlace) {
       mPieces[kept - 1].winding += mPieces[i].winding;
-    } else {
-      // (Until two pieces merge, each is in its place already.)
-      if (kept != i) mPieces[kept] = mPieces[i];
-      ++kept;
+      mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
+      continue;
     }
-    mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
+    // (Until two pieces merge, each is in its place already.)
+    if (kept != i) mPieces[kept] = mPieces[i];
+    const uint32_t made = mPieces[i].made;
+    mMergedInto[made] = static_cast<uint32_t>(kept);
+    // The piece that ends where this one starts, if it is found so: its left end lies
+    // before this one's, so it came earlier and its merged number is known.
+    const uint32_t before = mEndingWhereStarts[made];
+    if (before != kNoPiece) {
+      const uint32_t ending = mEndingHere[kept] = mMergedInto[before];
+      found += mFoundThroughStart[ending] == 0 ? 1 : 0;
+      mFoundThroughStart[ending] = 1;
+    }
+    ++kept;
   }
   mPieces.resize(kept);
-}
-
-template <typename Charge>
-void PieceSweep<Charge>::FindEndingsThroughStarts() {
-  const size_t count = mPieces.size();
-  mEndingHere.assign(count, kNoPiece);
-  mFoundThroughStart.assign(count, 0);
-  mSortedEndings = count;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t before = mEndingWhereStarts[mPieces[i].made];
-    if (before == kNoPiece) continue;
-    const uint32_t ending = mEndingHere[i] = mMergedInto[before];
-    mSortedEndings -= mFoundThroughStart[ending] == 0 ? 1 : 0;
-    mFoundThroughStart[ending] = 1;
-  }
+  mSortedEndings = kept - found;
 }
 
 template <typename Charge>
 void PieceSweep<Charge>::SortEndings() {
-  FindEndingsThroughStarts();
   DealTotallyByX(
       mEndings, mSortedEndings,
       [&](auto&& sink) {
