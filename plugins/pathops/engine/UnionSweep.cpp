@@ -531,6 +531,8 @@ void PieceSweep<Charge>::SortEndings() {
 template <typename Charge>
 void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   mOutline = &outline;
+  // Every piece starts once: charged at once, not start by start.
+  mCharge(mPieces.size());
   for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
@@ -566,7 +568,7 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
   Piece& piece = mPieces[nextStart];
   PieceOrder::Node* const node = ending.node;
   if (node == nullptr || !ClearlyBetween(mStatus.Previous(node), mStatus.Next(node), p)) return false;
-  mCharge(2);
+  mCharge(1);
   ending.node = nullptr;
   piece.node = node;
   node->segment = &piece;
@@ -591,7 +593,6 @@ size_t PieceSweep<Charge>::TakeEndingsAt(const Place& p, size_t nextEnding) {
 template <typename Charge>
 size_t PieceSweep<Charge>::TakeStartsAt(const Place& p, size_t nextStart) {
   for (; nextStart < mPieces.size() && mPieces[nextStart].leftPlace == p; ++nextStart) {
-    mCharge(1);
     mStarting.push_back(nextStart);
     if (mEndingHere[nextStart] == kNoPiece) continue;
     Piece& ending = mPieces[mEndingHere[nextStart]];
@@ -726,7 +727,7 @@ class PathBooleanEngine::UnionRun {
   void Append(ClipVertex* contour);
   void AppendApartBefore(const Place* limit);
   ClipVertex* TraceApart(const ApartOutline& outline);
-  void TakeOver(ClipVertex* v, GrowingContour& made, bool ending);
+  void TakeOver(ClipVertex* v, GrowingContour& made, ContourRecord& record, uint32_t number, bool ending);
 
   PathBooleanEngine& mEngine;
   ClipVertex* mPath;
@@ -835,9 +836,14 @@ ClipVertex* PathBooleanEngine::UnionRun::TraceApart(const ApartOutline& outline)
   GrowingContour made;
   made.Add(mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, start->x, start->y, 0,
                              start->curveT, VertexSide::kInside, 0, start->curveIndex, 0));
-  for (size_t k = 1; k < outline.count; ++k) TakeOver(order[k], made, false);
   const bool leftOverEmitted = outline.leftOverEnds && leftOver->curveIndex != start->curveIndex;
-  if (leftOverEmitted) TakeOver(leftOver, made, true);
+  // (The first's record is the new contour's, and the work of every vertex taken over is
+  // charged at once.)
+  const uint32_t number = made.Last()->contourNumber;
+  ContourRecord& record = mEngine.mContours.at(number);
+  mEngine.ChargeWork(outline.count - 1 + (leftOverEmitted ? 1 : 0));
+  for (size_t k = 1; k < outline.count; ++k) TakeOver(order[k], made, record, number, false);
+  if (leftOverEmitted) TakeOver(leftOver, made, record, number, true);
   // The input's vertices not taken over go back to the pool directly: their neighbours
   // are the outline's now, and the input's record, opened again by nothing, points at
   // none of them.
@@ -849,11 +855,9 @@ ClipVertex* PathBooleanEngine::UnionRun::TraceApart(const ApartOutline& outline)
 
 // The vertex made the next of the contour growing, as NewVertex would make one at its
 // place and on its curve.
-void PathBooleanEngine::UnionRun::TakeOver(ClipVertex* v, GrowingContour& made, bool ending) {
+void PathBooleanEngine::UnionRun::TakeOver(ClipVertex* v, GrowingContour& made, ContourRecord& record, uint32_t number,
+                                           bool ending) {
   ClipVertex* const last = made.Last();
-  const uint32_t number = last->contourNumber;
-  ContourRecord& record = mEngine.mContours.at(number);
-  mEngine.ChargeWork(1);
   const double x = v->x, y = v->y, curveT = v->curveT;
   const int32_t curveIndex = v->curveIndex;
   *v = ClipVertex{};
