@@ -13,6 +13,7 @@
 // plane were sheared by an infinitely small amount, and a vertical piece then leans
 // right like any piece from its lower to its upper end.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -369,6 +370,7 @@ class PieceSweep {
         mEndingHere(memory),
         mFoundThroughStart(memory),
         mEndings(memory),
+        mNoted(memory),
         mCharge(charge) {}
 
   // The pieces of the chain's edges, sorted by their two places.
@@ -397,6 +399,7 @@ class PieceSweep {
   [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
   void PlaceStartingAt(const Place& p);
   void NoteIfOutline(const Piece& piece, int64_t under);
+  void NoteSumsChange() { ++mSumsChanged; }
 
   std::pmr::vector<Piece> mPieces;
   // Where a contour runs on through a vertex (the vertex is the right end of one of its
@@ -412,6 +415,21 @@ class PieceSweep {
   std::pmr::vector<uint8_t> mFoundThroughStart;
   size_t mSortedEndings = 0;
   std::pmr::vector<Ending> mEndings;
+  // The windings below each piece as noted when it started, and the count of changes to
+  // the status's sums then. The sums before a node change only where some change does
+  // not put a run of nodes in place of a run of the same total weight (at a contour's
+  // turn, at a crossing, where a contour runs on, one does): while none has, the sum
+  // noted for the piece ending where a contour runs on is the status's sum there, and
+  // needs no climb through the tree.
+  struct Noted {
+    // (Left as it is when the list is made: each entry is written before it is read.)
+    Noted() {}
+    Noted(int64_t under, uint64_t sumsChanged) : under(under), sumsChanged(sumsChanged) {}
+    int64_t under;
+    uint64_t sumsChanged;
+  };
+  std::pmr::vector<Noted> mNoted;
+  uint64_t mSumsChanged = 0;
   PieceOrder mStatus;
   std::vector<size_t> mStarting;
   std::vector<PieceOrder::Node*> mLeaving;
@@ -533,6 +551,7 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   mOutline = &outline;
   // Every piece starts once: charged at once, not start by start.
   mCharge(mPieces.size());
+  mNoted.resize(mPieces.size());
   for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
@@ -547,8 +566,14 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
     mLeaving.clear();
     nextEnding = TakeEndingsAt(p, nextEnding);
     nextStart = TakeStartsAt(p, nextStart);
-    // Where nothing starts, the pieces ending at p only leave the status.
+    // Where nothing starts, the pieces ending at p only leave the status. (At a
+    // contour's turn the two leave side by side, their windings adding up to 0.)
     if (mStarting.empty()) {
+      const bool sideBySide = mLeaving.size() == 2 &&
+                              (mStatus.Next(mLeaving[0]) == mLeaving[1] || mStatus.Next(mLeaving[1]) == mLeaving[0]);
+      int64_t weight = 0;
+      for (PieceOrder::Node* node : mLeaving) weight += node->weight;
+      if (weight != 0 || !(mLeaving.empty() || sideBySide)) NoteSumsChange();
       for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
       continue;
     }
@@ -569,11 +594,17 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
   PieceOrder::Node* const node = ending.node;
   if (node == nullptr || !ClearlyBetween(mStatus.Previous(node), mStatus.Next(node), p)) return false;
   mCharge(1);
+  const Noted& noted = mNoted[mEndingHere[nextStart]];
+  const int64_t under = noted.sumsChanged == mSumsChanged ? noted.under : mStatus.WeightBefore(node);
+  assert(under == mStatus.WeightBefore(node));
   ending.node = nullptr;
   piece.node = node;
   node->segment = &piece;
-  if (piece.winding != ending.winding) mStatus.SetWeight(node, piece.winding);
-  NoteIfOutline(piece, mStatus.WeightBefore(node));
+  if (piece.winding != ending.winding) {
+    mStatus.SetWeight(node, piece.winding);
+    NoteSumsChange();
+  }
+  NoteIfOutline(piece, under);
   return true;
 }
 
@@ -615,6 +646,12 @@ void PieceSweep<Charge>::PlaceStartingAt(const Place& p) {
   // Side by side, the ending pieces' nodes are given to the new pieces, lowest first.
   PieceOrder::Node* spare = placed ? (below != nullptr ? mStatus.Next(below) : mStatus.First()) : nullptr;
   size_t spares = placed ? mLeaving.size() : 0;
+  // Side by side, the new pieces take the ending ones' run; else, with none ending, they
+  // make a run of their own where the walk puts them.
+  int64_t leavingWeight = 0, startingWeight = 0;
+  for (const PieceOrder::Node* node : mLeaving) leavingWeight += node->weight;
+  for (size_t i : mStarting) startingWeight += mPieces[i].winding;
+  if (leavingWeight != startingWeight || !(placed || mLeaving.empty())) NoteSumsChange();
   if (!placed)
     for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
   // (Orientations are asked of the places the pieces carry: the status is walked
@@ -668,6 +705,7 @@ void PieceSweep<Charge>::PlaceStartingAt(const Place& p) {
 // not, or the other way round.
 template <typename Charge>
 void PieceSweep<Charge>::NoteIfOutline(const Piece& piece, int64_t under) {
+  mNoted[static_cast<size_t>(&piece - mPieces.data())] = {under, mSumsChanged};
   const int64_t over = under + piece.winding;
   if ((under != 0) == (over != 0)) return;
   if (over != 0) {
