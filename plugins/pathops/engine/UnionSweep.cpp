@@ -39,6 +39,8 @@ bool Same(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y =
 struct Piece;
 using PieceOrder = OrderedTree<Piece>;
 struct Piece {
+  // (Made without its fields: the pieces are filled in place, every field set.)
+  Piece() {}
   Place leftPlace, rightPlace;
   ClipVertex* left;  // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
