@@ -710,10 +710,15 @@ void PieceSweep<Charge>::NoteIfOutline(const Piece& piece, int64_t under) {
   mNoted[static_cast<size_t>(&piece - mPieces.data())] = {under, mSumsChanged};
   const int64_t over = under + piece.winding;
   if ((under != 0) == (over != 0)) return;
+  // (The ends' places are the piece's own, read beside it rather than from the vertices.)
+  const OutlineEnd left{piece.leftPlace, piece.left->curveT, piece.left->curveIndex,
+                        reinterpret_cast<uintptr_t>(piece.left)};
+  const OutlineEnd right{piece.rightPlace, piece.right->curveT, piece.right->curveIndex,
+                         reinterpret_cast<uintptr_t>(piece.right)};
   if (over != 0) {
-    mOutline->push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+    mOutline->emplace_back(left, right);
   } else {
-    mOutline->push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+    mOutline->emplace_back(right, left);
   }
 }
 
