@@ -163,8 +163,9 @@ void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Befo
 // std::sort runs on the positions, each with the rank of its places among those sorted:
 // it compares ranks as it would compare the items, so it takes every step it takes on
 // the items, and their choices among equals with them, on records of a few bytes.
+// Answers whether any two items share both places.
 template <typename Item, typename Allocator, typename PlacesOf>
-void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
+bool SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
   auto placesBefore = [&](const Item& a, const Item& b) {
     const auto [aFirst, aSecond] = placesOf(a);
     const auto [bFirst, bSecond] = placesOf(b);
@@ -172,7 +173,12 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
     return aSecond < bSecond;
   };
   const size_t n = items.size();
-  if (n < 2 || n >= UINT32_MAX) return std::sort(items.begin(), items.end(), placesBefore);
+  if (n < 2 || n >= UINT32_MAX) {
+    std::sort(items.begin(), items.end(), placesBefore);
+    for (size_t i = 1; i < n; ++i)
+      if (!placesBefore(items[i - 1], items[i])) return true;
+    return false;
+  }
   struct Places {
     Place first, second;
     uint32_t position;
@@ -212,7 +218,7 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
       items[to] = first;
       places[to].position = UINT32_MAX;
     }
-    return;
+    return false;
   }
   std::vector<Item, Allocator> sorted(items.get_allocator());
   sorted.reserve(n);
@@ -229,4 +235,5 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
   for (const Ranked& r : ranked) sorted.push_back(items[r.position]);
   items.swap(sorted);
+  return true;
 }

@@ -377,7 +377,7 @@ class PieceSweep {
 
   // The pieces of the chain's edges, sorted by their two places.
   void MakePieces(ClipVertex* path);
-  bool HasRepeatedPiece() const;
+  bool HasRepeatedPiece() const { return mHasRepeatedPiece; }
   // Pieces with the same two ends become one, their windings added; and the endings
   // found through a start are noted.
   void MergeRepeatedPieces();
@@ -404,6 +404,7 @@ class PieceSweep {
   void NoteSumsChange() { ++mSumsChanged; }
 
   std::pmr::vector<Piece> mPieces;
+  bool mHasRepeatedPiece = false;  // as sorted, before the repeated pieces merge
   // Where a contour runs on through a vertex (the vertex is the right end of one of its
   // two pieces and the left end of the other), the piece that ends there is found from
   // the one that starts there: the sweep then sorts only the other endings. By the
@@ -452,7 +453,8 @@ void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) MakeContourPieces(c);
   // Of pieces with the same two ends, the first in this order gives the merged piece its
   // vertices.
-  SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+  mHasRepeatedPiece =
+      SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
 }
 
 template <typename Charge>
@@ -490,14 +492,6 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
     piece.made = made;
     piece.node = nullptr;
   }
-}
-
-template <typename Charge>
-bool PieceSweep<Charge>::HasRepeatedPiece() const {
-  for (size_t i = 1; i < mPieces.size(); ++i)
-    if (mPieces[i - 1].leftPlace == mPieces[i].leftPlace && mPieces[i - 1].rightPlace == mPieces[i].rightPlace)
-      return true;
-  return false;
 }
 
 template <typename Charge>

@@ -156,7 +156,10 @@ TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
       if (!(a.first == b.first)) return a.first < b.first;
       return a.second < b.second;
     });
-    SortByTwoPlaces(items, placesOf);
+    bool repeated = false;
+    for (size_t i = 1; i < n; ++i)
+      repeated = repeated || (plain[i - 1].first == plain[i].first && plain[i - 1].second == plain[i].second);
+    EXPECT_EQ(SortByTwoPlaces(items, placesOf), repeated) << "round " << round;
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(items[i].number, plain[i].number) << "round " << round << " at " << i;
   }
 }
