@@ -451,6 +451,8 @@ void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
   mPieces.reserve(edges);
   mEndingWhereStarts.assign(edges, kNoPiece);
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) MakeContourPieces(c);
+  // (Charged once they are made, not piece by piece.)
+  mCharge(mPieces.size());
   // Of pieces with the same two ends, the first in this order gives the merged piece its
   // vertices.
   mHasRepeatedPiece =
@@ -467,7 +469,6 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
       runsOn = false;
       continue;
     }
-    mCharge(1);
     const bool reversed = Before(*w, *v);
     const uint32_t made = static_cast<uint32_t>(mPieces.size());
     if (runsOn && reversed == lastReversed) {
@@ -545,8 +546,10 @@ void PieceSweep<Charge>::SortEndings() {
 template <typename Charge>
 void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   mOutline = &outline;
-  // Every piece starts once: charged at once, not start by start.
-  mCharge(mPieces.size());
+  // Every piece starts once and ends once (a sorted ending is taken once, one found
+  // through a start by the first start that finds it): charged at once, not event by
+  // event.
+  mCharge(2 * mPieces.size());
   mNoted.resize(mPieces.size());
   for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
@@ -589,7 +592,6 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
   Piece& piece = mPieces[nextStart];
   PieceOrder::Node* const node = ending.node;
   if (node == nullptr || !ClearlyBetween(mStatus.Previous(node), mStatus.Next(node), p)) return false;
-  mCharge(1);
   const Noted& noted = mNoted[mEndingHere[nextStart]];
   const int64_t under = noted.sumsChanged == mSumsChanged ? noted.under : mStatus.WeightBefore(node);
   assert(under == mStatus.WeightBefore(node));
@@ -608,7 +610,6 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
 template <typename Charge>
 size_t PieceSweep<Charge>::TakeEndingsAt(const Place& p, size_t nextEnding) {
   for (; nextEnding < mEndings.size() && mEndings[nextEnding].place == p; ++nextEnding) {
-    mCharge(1);
     Piece& ending = mPieces[static_cast<size_t>(~mEndings[nextEnding].piece)];
     if (ending.node != nullptr) mLeaving.push_back(ending.node);
     ending.node = nullptr;
@@ -624,7 +625,6 @@ size_t PieceSweep<Charge>::TakeStartsAt(const Place& p, size_t nextStart) {
     if (mEndingHere[nextStart] == kNoPiece) continue;
     Piece& ending = mPieces[mEndingHere[nextStart]];
     if (ending.node == nullptr) continue;
-    mCharge(1);
     mLeaving.push_back(ending.node);
     ending.node = nullptr;
   }
