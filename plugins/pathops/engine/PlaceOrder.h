@@ -156,14 +156,16 @@ void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Befo
 // Sorts items by two places each (`placesOf` answers the pair: by the first, then the
 // second) into the order std::sort gives them, where items with the same two places may
 // differ otherwise: which of them comes first is std::sort's choice, and callers keep
-// it. Large lists have their places dealt into buckets by x (with each item's position,
-// so that the order is total); when no two items there share both places, that is the
-// only sorted order. Else std::sort runs on the positions, each with the rank of its
-// places among those sorted: it compares ranks as it would compare the items, so it
-// takes every step it takes on the items, and their choices among equals with them, on
-// records of a few bytes.
+// it. The places are sorted with each item's position, so that the order is total (large
+// lists dealt into buckets by x, small ones by the plain sort: either way on copies of
+// the places, smaller than the items a weld sorts, which are then moved once each);
+// when no two items there share both places, that is the only sorted order. Else
+// std::sort runs on the positions, each with the rank of its places among those sorted:
+// it compares ranks as it would compare the items, so it takes every step it takes on
+// the items, and their choices among equals with them, on records of a few bytes.
+// Answers whether any two items share both places.
 template <typename Item, typename Allocator, typename PlacesOf>
-void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
+bool SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
   auto placesBefore = [&](const Item& a, const Item& b) {
     const auto [aFirst, aSecond] = placesOf(a);
     const auto [bFirst, bSecond] = placesOf(b);
@@ -171,7 +173,12 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
     return aSecond < bSecond;
   };
   const size_t n = items.size();
-  if (n < kFewestForBuckets || n >= UINT32_MAX) return std::sort(items.begin(), items.end(), placesBefore);
+  if (n < 2 || n >= UINT32_MAX) {
+    std::sort(items.begin(), items.end(), placesBefore);
+    for (size_t i = 1; i < n; ++i)
+      if (!placesBefore(items[i - 1], items[i])) return true;
+    return false;
+  }
   struct Places {
     Place first, second;
     uint32_t position;
@@ -211,7 +218,7 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
       items[to] = first;
       places[to].position = UINT32_MAX;
     }
-    return;
+    return false;
   }
   std::vector<Item, Allocator> sorted(items.get_allocator());
   sorted.reserve(n);
@@ -228,4 +235,5 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
   for (const Ranked& r : ranked) sorted.push_back(items[r.position]);
   items.swap(sorted);
+  return true;
 }

@@ -13,6 +13,7 @@
 // plane were sheared by an infinitely small amount, and a vertical piece then leans
 // right like any piece from its lower to its upper end.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,8 @@ bool Same(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y =
 struct Piece;
 using PieceOrder = OrderedTree<Piece>;
 struct Piece {
+  // (Made without its fields: the pieces are filled in place, every field set.)
+  Piece() {}
   Place leftPlace, rightPlace;
   ClipVertex* left;  // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
@@ -369,12 +372,14 @@ class PieceSweep {
         mEndingHere(memory),
         mFoundThroughStart(memory),
         mEndings(memory),
+        mNoted(memory),
         mCharge(charge) {}
 
   // The pieces of the chain's edges, sorted by their two places.
   void MakePieces(ClipVertex* path);
-  bool HasRepeatedPiece() const;
-  // Pieces with the same two ends become one, their windings added.
+  bool HasRepeatedPiece() const { return mHasRepeatedPiece; }
+  // Pieces with the same two ends become one, their windings added; and the endings
+  // found through a start are noted.
   void MergeRepeatedPieces();
   // Events in (x, y) order, pieces ending before pieces starting at one place: the pieces
   // are in the order of their starts already, so only the endings not found through a
@@ -391,14 +396,15 @@ class PieceSweep {
   };
 
   void MakeContourPieces(ClipVertex* c);
-  void FindEndingsThroughStarts();
   [[gnu::always_inline]] inline bool TakeOverRunningOn(const Place& p, size_t nextStart);
   [[gnu::always_inline]] inline size_t TakeEndingsAt(const Place& p, size_t nextEnding);
   [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
   void PlaceStartingAt(const Place& p);
   void NoteIfOutline(const Piece& piece, int64_t under);
+  void NoteSumsChange() { ++mSumsChanged; }
 
   std::pmr::vector<Piece> mPieces;
+  bool mHasRepeatedPiece = false;  // as sorted, before the repeated pieces merge
   // Where a contour runs on through a vertex (the vertex is the right end of one of its
   // two pieces and the left end of the other), the piece that ends there is found from
   // the one that starts there: the sweep then sorts only the other endings. By the
@@ -412,6 +418,21 @@ class PieceSweep {
   std::pmr::vector<uint8_t> mFoundThroughStart;
   size_t mSortedEndings = 0;
   std::pmr::vector<Ending> mEndings;
+  // The windings below each piece as noted when it started, and the count of changes to
+  // the status's sums then. The sums before a node change only where some change does
+  // not put a run of nodes in place of a run of the same total weight (at a contour's
+  // turn, at a crossing, where a contour runs on, one does): while none has, the sum
+  // noted for the piece ending where a contour runs on is the status's sum there, and
+  // needs no climb through the tree.
+  struct Noted {
+    // (Left as it is when the list is made: each entry is written before it is read.)
+    Noted() {}
+    Noted(int64_t under, uint64_t sumsChanged) : under(under), sumsChanged(sumsChanged) {}
+    int64_t under;
+    uint64_t sumsChanged;
+  };
+  std::pmr::vector<Noted> mNoted;
+  uint64_t mSumsChanged = 0;
   PieceOrder mStatus;
   std::vector<size_t> mStarting;
   std::vector<PieceOrder::Node*> mLeaving;
@@ -430,9 +451,12 @@ void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
   mPieces.reserve(edges);
   mEndingWhereStarts.assign(edges, kNoPiece);
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) MakeContourPieces(c);
+  // (Charged once they are made, not piece by piece.)
+  mCharge(mPieces.size());
   // Of pieces with the same two ends, the first in this order gives the merged piece its
   // vertices.
-  SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+  mHasRepeatedPiece =
+      SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
 }
 
 template <typename Charge>
@@ -445,7 +469,6 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
       runsOn = false;
       continue;
     }
-    mCharge(1);
     const bool reversed = Before(*w, *v);
     const uint32_t made = static_cast<uint32_t>(mPieces.size());
     if (runsOn && reversed == lastReversed) {
@@ -473,49 +496,39 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
 }
 
 template <typename Charge>
-bool PieceSweep<Charge>::HasRepeatedPiece() const {
-  for (size_t i = 1; i < mPieces.size(); ++i)
-    if (mPieces[i - 1].leftPlace == mPieces[i].leftPlace && mPieces[i - 1].rightPlace == mPieces[i].rightPlace)
-      return true;
-  return false;
-}
-
-template <typename Charge>
 void PieceSweep<Charge>::MergeRepeatedPieces() {
-  mMergedInto.assign(mPieces.size(), kNoPiece);
-  size_t kept = 0;
-  for (size_t i = 0; i < mPieces.size(); ++i) {
+  const size_t count = mPieces.size();
+  mMergedInto.assign(count, kNoPiece);
+  mEndingHere.assign(count, kNoPiece);
+  mFoundThroughStart.assign(count, 0);
+  size_t kept = 0, found = 0;
+  for (size_t i = 0; i < count; ++i) {
     if (kept > 0 && mPieces[kept - 1].leftPlace == mPieces[i].leftPlace &&
         mPieces[kept - 1].rightPlace == mPieces[i].rightPlace) {
       mPieces[kept - 1].winding += mPieces[i].winding;
-    } else {
-      // (Until two pieces merge, each is in its place already.)
-      if (kept != i) mPieces[kept] = mPieces[i];
-      ++kept;
+      mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
+      continue;
     }
-    mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
+    // (Until two pieces merge, each is in its place already.)
+    if (kept != i) mPieces[kept] = mPieces[i];
+    const uint32_t made = mPieces[i].made;
+    mMergedInto[made] = static_cast<uint32_t>(kept);
+    // The piece that ends where this one starts, if it is found so: its left end lies
+    // before this one's, so it came earlier and its merged number is known.
+    const uint32_t before = mEndingWhereStarts[made];
+    if (before != kNoPiece) {
+      const uint32_t ending = mEndingHere[kept] = mMergedInto[before];
+      found += mFoundThroughStart[ending] == 0 ? 1 : 0;
+      mFoundThroughStart[ending] = 1;
+    }
+    ++kept;
   }
   mPieces.resize(kept);
-}
-
-template <typename Charge>
-void PieceSweep<Charge>::FindEndingsThroughStarts() {
-  const size_t count = mPieces.size();
-  mEndingHere.assign(count, kNoPiece);
-  mFoundThroughStart.assign(count, 0);
-  mSortedEndings = count;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t before = mEndingWhereStarts[mPieces[i].made];
-    if (before == kNoPiece) continue;
-    const uint32_t ending = mEndingHere[i] = mMergedInto[before];
-    mSortedEndings -= mFoundThroughStart[ending] == 0 ? 1 : 0;
-    mFoundThroughStart[ending] = 1;
-  }
+  mSortedEndings = kept - found;
 }
 
 template <typename Charge>
 void PieceSweep<Charge>::SortEndings() {
-  FindEndingsThroughStarts();
   DealTotallyByX(
       mEndings, mSortedEndings,
       [&](auto&& sink) {
@@ -533,6 +546,11 @@ void PieceSweep<Charge>::SortEndings() {
 template <typename Charge>
 void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   mOutline = &outline;
+  // Every piece starts once and ends once (a sorted ending is taken once, one found
+  // through a start by the first start that finds it): charged at once, not event by
+  // event.
+  mCharge(2 * mPieces.size());
+  mNoted.resize(mPieces.size());
   for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
@@ -547,8 +565,14 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
     mLeaving.clear();
     nextEnding = TakeEndingsAt(p, nextEnding);
     nextStart = TakeStartsAt(p, nextStart);
-    // Where nothing starts, the pieces ending at p only leave the status.
+    // Where nothing starts, the pieces ending at p only leave the status. (At a
+    // contour's turn the two leave side by side, their windings adding up to 0.)
     if (mStarting.empty()) {
+      const bool sideBySide = mLeaving.size() == 2 &&
+                              (mStatus.Next(mLeaving[0]) == mLeaving[1] || mStatus.Next(mLeaving[1]) == mLeaving[0]);
+      int64_t weight = 0;
+      for (PieceOrder::Node* node : mLeaving) weight += node->weight;
+      if (weight != 0 || !(mLeaving.empty() || sideBySide)) NoteSumsChange();
       for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
       continue;
     }
@@ -568,12 +592,17 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
   Piece& piece = mPieces[nextStart];
   PieceOrder::Node* const node = ending.node;
   if (node == nullptr || !ClearlyBetween(mStatus.Previous(node), mStatus.Next(node), p)) return false;
-  mCharge(2);
+  const Noted& noted = mNoted[mEndingHere[nextStart]];
+  const int64_t under = noted.sumsChanged == mSumsChanged ? noted.under : mStatus.WeightBefore(node);
+  assert(under == mStatus.WeightBefore(node));
   ending.node = nullptr;
   piece.node = node;
   node->segment = &piece;
-  if (piece.winding != ending.winding) mStatus.SetWeight(node, piece.winding);
-  NoteIfOutline(piece, mStatus.WeightBefore(node));
+  if (piece.winding != ending.winding) {
+    mStatus.SetWeight(node, piece.winding);
+    NoteSumsChange();
+  }
+  NoteIfOutline(piece, under);
   return true;
 }
 
@@ -581,7 +610,6 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
 template <typename Charge>
 size_t PieceSweep<Charge>::TakeEndingsAt(const Place& p, size_t nextEnding) {
   for (; nextEnding < mEndings.size() && mEndings[nextEnding].place == p; ++nextEnding) {
-    mCharge(1);
     Piece& ending = mPieces[static_cast<size_t>(~mEndings[nextEnding].piece)];
     if (ending.node != nullptr) mLeaving.push_back(ending.node);
     ending.node = nullptr;
@@ -593,12 +621,10 @@ size_t PieceSweep<Charge>::TakeEndingsAt(const Place& p, size_t nextEnding) {
 template <typename Charge>
 size_t PieceSweep<Charge>::TakeStartsAt(const Place& p, size_t nextStart) {
   for (; nextStart < mPieces.size() && mPieces[nextStart].leftPlace == p; ++nextStart) {
-    mCharge(1);
     mStarting.push_back(nextStart);
     if (mEndingHere[nextStart] == kNoPiece) continue;
     Piece& ending = mPieces[mEndingHere[nextStart]];
     if (ending.node == nullptr) continue;
-    mCharge(1);
     mLeaving.push_back(ending.node);
     ending.node = nullptr;
   }
@@ -616,6 +642,12 @@ void PieceSweep<Charge>::PlaceStartingAt(const Place& p) {
   // Side by side, the ending pieces' nodes are given to the new pieces, lowest first.
   PieceOrder::Node* spare = placed ? (below != nullptr ? mStatus.Next(below) : mStatus.First()) : nullptr;
   size_t spares = placed ? mLeaving.size() : 0;
+  // Side by side, the new pieces take the ending ones' run; else, with none ending, they
+  // make a run of their own where the walk puts them.
+  int64_t leavingWeight = 0, startingWeight = 0;
+  for (const PieceOrder::Node* node : mLeaving) leavingWeight += node->weight;
+  for (size_t i : mStarting) startingWeight += mPieces[i].winding;
+  if (leavingWeight != startingWeight || !(placed || mLeaving.empty())) NoteSumsChange();
   if (!placed)
     for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
   // (Orientations are asked of the places the pieces carry: the status is walked
@@ -669,12 +701,18 @@ void PieceSweep<Charge>::PlaceStartingAt(const Place& p) {
 // not, or the other way round.
 template <typename Charge>
 void PieceSweep<Charge>::NoteIfOutline(const Piece& piece, int64_t under) {
+  mNoted[static_cast<size_t>(&piece - mPieces.data())] = {under, mSumsChanged};
   const int64_t over = under + piece.winding;
   if ((under != 0) == (over != 0)) return;
+  // (The ends' places are the piece's own, read beside it rather than from the vertices.)
+  const OutlineEnd left{piece.leftPlace, piece.left->curveT, piece.left->curveIndex,
+                        reinterpret_cast<uintptr_t>(piece.left)};
+  const OutlineEnd right{piece.rightPlace, piece.right->curveT, piece.right->curveIndex,
+                         reinterpret_cast<uintptr_t>(piece.right)};
   if (over != 0) {
-    mOutline->push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+    mOutline->emplace_back(left, right);
   } else {
-    mOutline->push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+    mOutline->emplace_back(right, left);
   }
 }
 
@@ -728,7 +766,7 @@ class PathBooleanEngine::UnionRun {
   void Append(ClipVertex* contour);
   void AppendApartBefore(const Place* limit);
   ClipVertex* TraceApart(const ApartOutline& outline);
-  void TakeOver(ClipVertex* v, GrowingContour& made, bool ending);
+  void TakeOver(ClipVertex* v, GrowingContour& made, ContourRecord& record, uint32_t number, bool ending);
 
   PathBooleanEngine& mEngine;
   ClipVertex* mPath;
@@ -837,9 +875,14 @@ ClipVertex* PathBooleanEngine::UnionRun::TraceApart(const ApartOutline& outline)
   GrowingContour made;
   made.Add(mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, start->x, start->y, 0,
                              start->curveT, VertexSide::kInside, 0, start->curveIndex, 0));
-  for (size_t k = 1; k < outline.count; ++k) TakeOver(order[k], made, false);
   const bool leftOverEmitted = outline.leftOverEnds && leftOver->curveIndex != start->curveIndex;
-  if (leftOverEmitted) TakeOver(leftOver, made, true);
+  // (The first's record is the new contour's, and the work of every vertex taken over is
+  // charged at once.)
+  const uint32_t number = made.Last()->contourNumber;
+  ContourRecord& record = mEngine.mContours.at(number);
+  mEngine.ChargeWork(outline.count - 1 + (leftOverEmitted ? 1 : 0));
+  for (size_t k = 1; k < outline.count; ++k) TakeOver(order[k], made, record, number, false);
+  if (leftOverEmitted) TakeOver(leftOver, made, record, number, true);
   // The input's vertices not taken over go back to the pool directly: their neighbours
   // are the outline's now, and the input's record, opened again by nothing, points at
   // none of them.
@@ -851,11 +894,9 @@ ClipVertex* PathBooleanEngine::UnionRun::TraceApart(const ApartOutline& outline)
 
 // The vertex made the next of the contour growing, as NewVertex would make one at its
 // place and on its curve.
-void PathBooleanEngine::UnionRun::TakeOver(ClipVertex* v, GrowingContour& made, bool ending) {
+void PathBooleanEngine::UnionRun::TakeOver(ClipVertex* v, GrowingContour& made, ContourRecord& record, uint32_t number,
+                                           bool ending) {
   ClipVertex* const last = made.Last();
-  const uint32_t number = last->contourNumber;
-  ContourRecord& record = mEngine.mContours.at(number);
-  mEngine.ChargeWork(1);
   const double x = v->x, y = v->y, curveT = v->curveT;
   const int32_t curveIndex = v->curveIndex;
   *v = ClipVertex{};

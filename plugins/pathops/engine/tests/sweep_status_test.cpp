@@ -132,7 +132,8 @@ TEST(SortTotallyByX, AgreesWithThePlainSort) {
 
 // Sorting by two places keeps the plain sort's choice among items with the same two
 // places: lists with and without such items, on few places (many equal), both zeros and
-// far-apart places, above and below the size where the buckets start.
+// far-apart places, above and below the size where the buckets start (small lists with
+// and without equal places too: they take the same ranked way).
 TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
   struct Numbered {
     Place first, second;
@@ -141,7 +142,7 @@ TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
   auto placesOf = [](const Numbered& item) { return std::make_pair(item.first, item.second); };
   std::mt19937 random(20261218);
   for (int round = 0; round < 48; ++round) {
-    const size_t n = round % 6 == 0 ? 100 + random() % 300 : 600 + random() % 3000;
+    const size_t n = round % 4 == 0 ? 100 + random() % 300 : 600 + random() % 3000;
     const bool unique = round % 3 == 0;
     std::vector<Numbered> items;
     for (size_t i = 0; i < n; ++i) {
@@ -155,7 +156,10 @@ TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
       if (!(a.first == b.first)) return a.first < b.first;
       return a.second < b.second;
     });
-    SortByTwoPlaces(items, placesOf);
+    bool repeated = false;
+    for (size_t i = 1; i < n; ++i)
+      repeated = repeated || (plain[i - 1].first == plain[i].first && plain[i - 1].second == plain[i].second);
+    EXPECT_EQ(SortByTwoPlaces(items, placesOf), repeated) << "round " << round;
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(items[i].number, plain[i].number) << "round " << round << " at " << i;
   }
 }

@@ -82,6 +82,14 @@ TEST(UnionSweep, ArrangementsWithManyEndsAtOnePlaceGiveTheUnion) {
       {"squares nested, touching the outer one at a corner",
        {Square(0, 0, 40), Square(0, 0, 10), Square(30, 30, 10), Square(15, 15, 10)},
        false},
+      // Self-crossing shapes through the points of a grid of three, curves among their
+      // edges: pieces run along each other and through each other's ends, and the
+      // windings below a piece where a contour runs on are not always those noted for
+      // the piece before it.
+      {"three self-crossing shapes on a grid of three",
+       {"M 2 0 L 2 1 L 1 0 L 0 0 C 0 1 0 1 1 1 L 1 2 Z", "M 1 1 L 1 2 C 2 0 2 0 2 0 C 0 0 0 1 2 2 L 0 1 Z",
+        "M 2 1 L 0 1 L 0 2 C 0 2 2 0 2 1 L 0 1 L 1 0 L 2 0 L 1 2 Z"},
+       true},
       {"a blob, its moved copy and spokes through both",
        {kBlob, kBlobMoved, Spoke(65, 52, 0.1, 60, 3), Spoke(65, 52, 1.3, 50, 3), Spoke(40, 30, 2.2, 30, 1)},
        true},
