@@ -68,6 +68,42 @@ std::optional<std::int64_t> RegionIndexScales::cellOf(double coordinate, int sca
   return static_cast<std::int64_t>(cell);
 }
 
+std::size_t RegionLevelIndex::Cells::slotOf(std::uint64_t key) const {
+  // The cell keys of neighbouring cells differ in few bits: mixed, so that the slot, taken
+  // from the top bits, depends on all of them.
+  std::uint64_t mixed = key ^ (key >> 31);
+  mixed *= 0xBF58476D1CE4E5B9ULL;
+  mixed ^= mixed >> 29;
+  return static_cast<std::size_t>(mixed & (mSlots.size() - 1));
+}
+
+void RegionLevelIndex::Cells::grow() {
+  std::vector<Slot> old = std::move(mSlots);
+  mSlots.assign(old.empty() ? 16 : 2 * old.size(), Slot{0, 0});
+  const std::size_t mask = mSlots.size() - 1;
+  for (const Slot& cell : old) {
+    if (cell.last == 0) continue;
+    std::size_t slot = slotOf(cell.key);
+    while (mSlots[slot].last != 0) slot = (slot + 1) & mask;
+    mSlots[slot] = cell;
+  }
+}
+
+void RegionLevelIndex::Cells::add(std::uint64_t key, std::size_t leaf) {
+  // At most half the slots taken: probes stay short.
+  if (2 * (mCellCount + 1) > mSlots.size()) grow();
+  const std::size_t mask = mSlots.size() - 1;
+  std::size_t slot = slotOf(key);
+  while (mSlots[slot].last != 0 && mSlots[slot].key != key) slot = (slot + 1) & mask;
+  Slot& cell = mSlots[slot];
+  if (cell.last == 0) {
+    cell.key = key;
+    ++mCellCount;
+  }
+  mEntries.push_back({leaf, cell.last});
+  cell.last = mEntries.size();
+}
+
 RegionLevelIndex::Cells& RegionLevelIndex::cellsAt(int scale) {
   const auto found = std::find_if(mScales.begin(), mScales.end(),
                                   [scale](const Scale& s) { return s.scale == scale; });
@@ -94,7 +130,7 @@ void RegionLevelIndex::file(std::size_t leaf, std::vector<PreparedBoundary>& pre
     if (x0 && x1 && y0 && y1 && *x1 - *x0 < 3 && *y1 - *y0 < 3) {
       Cells& cells = cellsAt(*scale);
       for (std::int64_t x = *x0; x <= *x1; ++x) {
-        for (std::int64_t y = *y0; y <= *y1; ++y) cells[cellKey(x, y)].push_back(leaf);
+        for (std::int64_t y = *y0; y <= *y1; ++y) cells.add(cellKey(x, y), leaf);
       }
       return;
     }
@@ -135,9 +171,7 @@ std::size_t RegionLevelIndex::candidates(std::size_t added, std::vector<Prepared
     const auto cellX = scales.cellOf(x, scale.scale);
     const auto cellY = scales.cellOf(y, scale.scale);
     if (!cellX || !cellY) continue;
-    const auto cell = scale.cells.find(cellKey(*cellX, *cellY));
-    if (cell == scale.cells.end()) continue;
-    for (const std::size_t leaf : cell->second) consider(leaf);
+    scale.cells.forEachIn(cellKey(*cellX, *cellY), consider);
   }
   for (const std::size_t leaf : mUnfiled) consider(leaf);
   return looked;

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "BvxPath/BoundaryContainment.h"
@@ -78,7 +77,52 @@ class RegionLevelIndex {
                          const RegionIndexScales& scales, std::vector<std::size_t>& found) const;
 
  private:
-  using Cells = std::unordered_map<std::uint64_t, std::vector<std::size_t>>;
+  // The regions filed in the cells of one scale: the cells in a table of open addressing,
+  // each holding the last region filed in it, and each region filed with the one filed in
+  // its cell before it. A list of its own for every cell would cost two allocations each,
+  // more than the rest of the filing.
+  class Cells {
+   public:
+    void add(std::uint64_t key, std::size_t leaf);
+    // Calls visit(leaf) for every region filed in the cell, the last filed first.
+    template <class Visit>
+    void forEachIn(std::uint64_t key, Visit&& visit) const {
+      if (mSlots.empty()) return;
+      const std::size_t mask = mSlots.size() - 1;
+      for (std::size_t slot = slotOf(key);; slot = (slot + 1) & mask) {
+        const Slot& found = mSlots[slot];
+        if (found.last == 0) return;
+        if (found.key != key) continue;
+        for (std::size_t entry = found.last; entry != 0;) {
+          const Entry& filed = mEntries[entry - 1];
+          visit(filed.leaf);
+          entry = filed.previous;
+        }
+        return;
+      }
+    }
+
+   private:
+    // The cell's key, and its last region's entry number plus one; 0 for an empty slot.
+    struct Slot {
+      std::uint64_t key;
+      std::size_t last;
+    };
+    // A filed region, and the entry number plus one of the region filed in its cell
+    // before it; 0 for none.
+    struct Entry {
+      std::size_t leaf;
+      std::size_t previous;
+    };
+
+    std::size_t slotOf(std::uint64_t key) const;
+    // Doubles the table, refiling the cells.
+    void grow();
+
+    std::vector<Slot> mSlots;
+    std::size_t mCellCount = 0;
+    std::vector<Entry> mEntries;
+  };
   struct Scale {
     int scale;
     Cells cells;
