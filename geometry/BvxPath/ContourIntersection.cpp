@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "BvxPath/Contour.h"
 #include "BvxPath/CurveBoxSweep.h"
+#include "BvxPath/CurveIntersection.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPath/WorkLimit.h"
@@ -294,6 +296,40 @@ double pairTolerance(const Contour& contour, const Contour& other,
                                             other.overEstimatedBounds().maxDimension());
 }
 
+// The measures the searches of a contour's curves take of the other's curves, made as they
+// are first asked for and kept to the end of the contour's search; for a long contour, only
+// from one pair to the next.
+class TheirStartMeasures {
+ public:
+  explicit TheirStartMeasures(std::size_t count) : mKept(count <= keptCurves) {}
+
+  Curve::StartMeasures& operator[](std::size_t j) {
+    if (!mKept) {
+      mUnkept.measured = false;
+      return mUnkept;
+    }
+    if (!mMade[j]) {
+      // Default-initialised: the extrema's room is left as it is.
+      ::new (static_cast<void*>(slot(j))) Curve::StartMeasures;
+      mMade[j] = true;
+    }
+    return *slot(j);
+  }
+
+ private:
+  static constexpr std::size_t keptCurves = 32;
+  static_assert(std::is_trivially_destructible_v<Curve::StartMeasures>);
+
+  Curve::StartMeasures* slot(std::size_t j) {
+    return reinterpret_cast<Curve::StartMeasures*>(mRoom) + j;
+  }
+
+  bool mKept;
+  std::array<bool, keptCurves> mMade{};
+  alignas(Curve::StartMeasures) std::byte mRoom[keptCurves * sizeof(Curve::StartMeasures)];
+  Curve::StartMeasures mUnkept;
+};
+
 // The search over the contour's curves; boundsOf(i, curve) gives curve i's box. With
 // `nearOther`, only those curves are searched, in ascending order: every curve whose box,
 // widened by the tolerance, reaches the other's hierarchy, and perhaps others.
@@ -306,8 +342,12 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
   std::vector<Intersection> raw;
+  // What the searches measure of each whole curve, kept from pair to pair: for my curve
+  // while its pairs are searched, and for the other's curves.
+  TheirStartMeasures theirMeasures(theirs.size());
   const auto search = [&](std::size_t i) {
     const Curve myCurve = mine.curve(i);
+    Curve::StartMeasures myMeasures;
     std::size_t linePairs = 0;
     std::size_t curvedPairs = 0;
     std::size_t lineMeetings = 0;
@@ -315,7 +355,8 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
     candidates.forEach(boundsOf(i, myCurve), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       const Curve theirCurve = theirs.curve(static_cast<std::size_t>(j));
-      myCurve.intersections(theirCurve, tolerance, raw);
+      myCurve.intersections(theirCurve, tolerance, raw, myMeasures,
+                            theirMeasures[static_cast<std::size_t>(j)]);
       for (std::size_t k = first; k < raw.size(); ++k) {
         raw[k] = {(raw[k].t + static_cast<double>(i)) / n, (raw[k].u + j) / m};
       }

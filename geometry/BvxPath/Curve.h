@@ -31,6 +31,7 @@ struct Curve {
   struct SearchingCurve;    // BvxPath/CurveIntersection.h
   struct SharedEnd;         // BvxPath/CurveIntersection.h
   struct Context;           // BvxPath/CurveIntersection.h
+  struct StartMeasures;     // BvxPath/CurveIntersection.h
 
   // A derivative value as a pair of components.
   struct Delta {
@@ -171,6 +172,13 @@ struct Curve {
       const Curve& other, std::optional<double> absoluteTolerance = std::nullopt) const;
   void intersections(const Curve& other, std::optional<double> absoluteTolerance,
                      std::vector<Intersection>& intersections) const;
+  // As intersections() with a tolerance, for a curve paired with many: what the search
+  // measures of each whole curve before it splits it is measured into `measures` (and
+  // `otherMeasures`) where they are not yet measured and read from them where they are, so
+  // they must be of these very curves.
+  void intersections(const Curve& other, double absoluteTolerance,
+                     std::vector<Intersection>& intersections, StartMeasures& measures,
+                     StartMeasures& otherMeasures) const;
   // As intersections(), for neighbouring curves of one contour that share an end point
   // exactly: this curve's end (else its start) is the other's start (else its end). The
   // search leaves out pairs of pieces that hold the shared end and can meet nowhere else,
@@ -217,9 +225,12 @@ struct Curve {
 
  private:
   // The subdivision search with its hits grouped, optionally beside a shared end.
+  // `measuresA` and `measuresB`, where given, keep the whole curves' measures (see
+  // StartMeasures).
   static void searchCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
                            std::vector<Intersection>& intersections, IntersectionDebug* debug,
-                           const std::optional<SharedEnd>& sharedEnd);
+                           const std::optional<SharedEnd>& sharedEnd,
+                           StartMeasures* measuresA = nullptr, StartMeasures* measuresB = nullptr);
 };
 
 // The classification of a curve; the four cubic cases with features carry the curve

@@ -157,26 +157,27 @@ Rectangle boundsWithExtrema(const Curve& curve, const Extremum* extrema, std::si
   return Rectangle(minX, minY, maxX - minX, maxY - minY);
 }
 
-// A whole curve with its extrema and their points, on the stack: every curve pair a
-// contour search tries starts a search of its own, and most end at once.
-struct WholeCurve {
-  explicit WholeCurve(const Curve& curve) : curve(curve) {
-    double parameters[Curve::maximumExtrema];
-    count = curve.extremaInto(parameters);
-    for (std::size_t k = 0; k < count; ++k) {
-      extrema[k] = {parameters[k], curve.value(parameters[k])};
-    }
-  }
+}  // namespace
 
-  Piece piece(const ChordFrame& frame) const {
-    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame,
-            true};
+void Curve::StartMeasures::measure(const Curve& curve) {
+  if (measured) return;
+  double parameters[Curve::maximumExtrema];
+  count = curve.extremaInto(parameters);
+  auto* extremum = reinterpret_cast<Extremum*>(room);
+  for (std::size_t k = 0; k < count; ++k) {
+    std::construct_at(extremum + k, Extremum{parameters[k], curve.value(parameters[k])});
   }
+  bounds = boundsWithExtrema(curve, extrema(), count);
+  measured = true;
+}
 
-  const Curve& curve;
-  Extremum extrema[Curve::maximumExtrema];
-  std::size_t count = 0;
-};
+namespace {
+
+// The whole curve as the search starts from it, borrowing its measures.
+Piece startPiece(const Curve& curve, const Curve::StartMeasures& measures,
+                 const ChordFrame& frame) {
+  return {curve, measures.bounds, 0, 1, measures.extrema(), measures.count, true, frame, true};
+}
 
 struct Halves {
   Piece first;
@@ -495,6 +496,16 @@ void Curve::intersections(const Curve& other, std::optional<double> absoluteTole
   intersectionCurves(*this, other, tolerance, out);
 }
 
+void Curve::intersections(const Curve& other, double absoluteTolerance,
+                          std::vector<Intersection>& out, StartMeasures& measures,
+                          StartMeasures& otherMeasures) const {
+  if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
+  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
+  if (sameCurve(*this, other, absoluteTolerance)) return;
+  searchCurves(*this, other, absoluteTolerance, out, nullptr, std::nullopt, &measures,
+               &otherMeasures);
+}
+
 void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThisEnd,
                                          bool sharedEndIsOtherEnd, double absoluteTolerance,
                                          std::vector<Intersection>& out) const {
@@ -544,7 +555,8 @@ void Curve::intersectionCurves(const Curve& curveA, const Curve& curveB, double 
 
 void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
                          std::vector<Intersection>& out, IntersectionDebug* debug,
-                         const std::optional<SharedEnd>& sharedEnd) {
+                         const std::optional<SharedEnd>& sharedEnd, StartMeasures* measuresA,
+                         StartMeasures* measuresB) {
   // Pairs the search would leave out at once need none of its preparation. Neighbours of a
   // contour are asked first whether they meet only at their shared end, the answer for most
   // of them; every test here only drops the pair, so their order changes no answer. The
@@ -560,9 +572,15 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   // The raw hits go straight to the end of `out`, where they are sorted and grouped in
   // place: each group leaves one hit, written no later in the list than the group began.
   const std::size_t first = out.size();
-  const WholeCurve wholeA(curveA);
-  const WholeCurve wholeB(curveB);
-  searchPieces(wholeA.piece(frameA), wholeB.piece(frameB),
+  // Every curve pair a contour search tries starts a search of its own, and most end at
+  // once: measures not kept for the next are made on the stack.
+  StartMeasures ownA;
+  StartMeasures ownB;
+  StartMeasures& wholeA = measuresA != nullptr ? *measuresA : ownA;
+  StartMeasures& wholeB = measuresB != nullptr ? *measuresB : ownB;
+  wholeA.measure(curveA);
+  wholeB.measure(curveB);
+  searchPieces(startPiece(curveA, wholeA, frameA), startPiece(curveB, wholeB, frameB),
                {absoluteTolerance, debug, sharedEnd ? &*sharedEnd : nullptr, out}, true);
 
   const auto hits = out.begin() + static_cast<std::ptrdiff_t>(first);

@@ -46,6 +46,24 @@ struct Curve::SearchingCurve {
   std::pair<SearchingCurve, SearchingCurve> split(double x) const;
 };
 
+// A whole curve's extrema with their points and its exact box, as a subdivision search
+// starts from them: a contour search pairs one curve with several others, and the first
+// search of a curve that needs them measures them here for the next. Made unmeasured; the
+// extrema's room is not cleared, as a search asks for the measures of few curves.
+struct Curve::StartMeasures {
+  // Measures the curve, once.
+  void measure(const Curve& curve);
+  const SearchingCurve::Extremum* extrema() const {
+    return reinterpret_cast<const SearchingCurve::Extremum*>(room);
+  }
+
+  bool measured = false;
+  std::size_t count = 0;
+  Rectangle bounds;
+  alignas(SearchingCurve::Extremum) unsigned char room[maximumExtrema *
+                                                       sizeof(SearchingCurve::Extremum)];
+};
+
 // The end point two neighbouring curves of a contour share exactly: the end of curve A
 // (else its start), and the start of curve B (else its end).
 struct Curve::SharedEnd {

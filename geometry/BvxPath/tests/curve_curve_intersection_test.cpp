@@ -2,7 +2,9 @@
 // raw hits, degenerate pairs, and random curves whose crossings must lie on both curves.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -248,6 +250,49 @@ TEST(CurveCurveIntersectionTest, SearchingCurvePiecesKeepExactBoxes) {
   EXPECT_EQ(left.bounds, Rectangle(0, 0, 0.5, 0.75));
   EXPECT_EQ(right.bounds, Rectangle(0.5, 0, 0.5, 0.75));
   EXPECT_EQ(left.extrema, whole.extrema);  // shared, not recomputed
+}
+
+bool sameHits(const std::vector<Intersection>& a, const std::vector<Intersection>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (std::bit_cast<std::uint64_t>(a[k].t) != std::bit_cast<std::uint64_t>(b[k].t) ||
+        std::bit_cast<std::uint64_t>(a[k].u) != std::bit_cast<std::uint64_t>(b[k].u)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A contour search keeps what it measured of a whole curve for the curve's next pair. Each
+// curve here is paired with every other, in turn from both sides, through measures kept
+// from its first pair on (cubics with extrema on both axes, an inflection, a loop, a
+// quadratic and a line among them): every pair meets exactly what it meets measured afresh.
+TEST(CurveCurveIntersectionTest, MeasuresKeptFromPairToPairMeetWhatFreshOnesMeet) {
+  const std::vector<Curve> curves = {
+      loop,
+      archDown,
+      archUp,
+      Curve(Point(-0.5, 0.5), Point(0.5, 2), Point(0.5, -1), Point(1.5, 0.5)),
+      Curve(Point(0.5, -0.5), Point(2, 0.5), Point(-1, 0.5), Point(0.5, 1.5)),
+      Curve(Point(-1, 0.2), Point(0.5, 1.4), Point(2, 0.2)),
+      Curve(Point(-1, 0.6), Point(2, 0.4)),
+  };
+  constexpr double tolerance = 1e-9;
+  std::vector<Curve::StartMeasures> kept(curves.size());
+  int crossingPairs = 0;
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    for (std::size_t j = 0; j < curves.size(); ++j) {
+      if (i == j) continue;
+      std::vector<Intersection> fresh;
+      curves[i].intersections(curves[j], tolerance, fresh);
+      std::vector<Intersection> measured;
+      curves[i].intersections(curves[j], tolerance, measured, kept[i], kept[j]);
+      EXPECT_TRUE(sameHits(fresh, measured)) << i << " x " << j;
+      if (!fresh.empty()) ++crossingPairs;
+    }
+  }
+  // The table is of curves that cross each other: the comparisons are of real searches.
+  EXPECT_EQ(crossingPairs, 40);
 }
 
 TEST(CurveCurveIntersectionTest, SelfIntersection) {
