@@ -203,8 +203,10 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   std::vector<std::vector<_SVGPathDataNode>>& transformed = placed.transformed;
   transformed.resize(static_cast<size_t>(paths.size()));
   placed.inputs.reserve(static_cast<size_t>(paths.size()));
-  // The first input's raw bounds, for the scale.
+  // The first input's raw bounds, for the scale, and whether its placed bounds are the
+  // same (the nodes measured kept, every one of them as it was).
   _POINTDOUBLE rawMin, rawMax;
+  bool firstPlacedAsRead = false;
   for (const NativePathOperation::PathData& data : paths) {
     const size_t i = placed.inputs.size();
     PlacedInput& input = placed.inputs.emplace_back();
@@ -213,21 +215,24 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
     // from those where the text is read alike, and read it themselves where not.
     RawPathNodes raw = ReadRawPathNodes(input.rawText);
     RefuseUnusableNumbers(input, &raw, request);
+    const size_t rawCount = raw.nodes.size();
     if (i == 0) {
       if (raw.readAlike) {
         PlacedPathBounds(raw.nodes, rawMin, rawMax);
+        firstPlacedAsRead = PlacingKeepsValues(raw.nodes, input.matrix);
       } else {
         SVGPathUtil::GetPathBounds(input.rawText, rawMin, rawMax);
       }
     }
     input.activeFlags.assign(data.contour_active_flags().begin(), data.contour_active_flags().end());
     transformed[i] = PlaceRawNodes(std::move(raw.nodes), input.activeFlags, input.matrix);
+    if (i == 0) firstPlacedAsRead = firstPlacedAsRead && transformed[i].size() == rawCount;
   }
   if (placed.inputs.empty()) return placed;
 
   // The first input's bounds give the scale; the group's corner is the least point of all.
-  _POINTDOUBLE firstMin, firstMax;
-  PlacedPathBounds(transformed.front(), firstMin, firstMax);
+  _POINTDOUBLE firstMin = rawMin, firstMax = rawMax;
+  if (!firstPlacedAsRead) PlacedPathBounds(transformed.front(), firstMin, firstMax);
   placed.groupScale.width = (firstMax.x - firstMin.x) / (rawMax.x - rawMin.x);
   placed.groupScale.height = (firstMax.y - firstMin.y) / (rawMax.y - rawMin.y);
 

@@ -202,8 +202,34 @@ RawPathNodes ReadRawPathNodes(const std::string& text) {
   return raw;
 }
 
+namespace {
+
+// (Not finite, a value is no longer itself once placed: 0 times it is NaN.)
+bool KeptByIdentity(double value) { return std::isfinite(value) && !(value == 0 && std::signbit(value)); }
+
+bool KeptByIdentity(const _POINTDOUBLE& p) { return KeptByIdentity(p.x) && KeptByIdentity(p.y); }
+
+}  // namespace
+
+bool PlacingKeepsValues(const std::vector<_SVGPathDataNode>& nodes, const _MATRIXDOUBLE& matrix) {
+  const _MATRIXDOUBLE& m = matrix;
+  if (!(m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0 && m.e == 0 && m.f == 0)) return false;
+  for (const _SVGPathDataNode& node : nodes) {
+    if (!(KeptByIdentity(node.start) && KeptByIdentity(node.end) && KeptByIdentity(node.control1) &&
+          KeptByIdentity(node.control2)))
+      return false;
+  }
+  return true;
+}
+
 std::vector<_SVGPathDataNode> PlaceRawNodes(std::vector<_SVGPathDataNode> nodes,
                                             const std::vector<uint32_t>& activeFlags, const _MATRIXDOUBLE& matrix) {
+  // _POINTDOUBLE::ApplyTransform's sums, in its order, here where they are inlined
+  // (products and sums are never fused: the same bits).
+  const _MATRIXDOUBLE& m = matrix;
+  auto place = [&m](const _POINTDOUBLE& p) {
+    return _POINTDOUBLE{m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
+  };
   BitField active;
   active.SetValues(activeFlags);
   size_t kept = 0;
@@ -214,10 +240,10 @@ std::vector<_SVGPathDataNode> PlaceRawNodes(std::vector<_SVGPathDataNode> nodes,
     if (!contourActive) continue;
     _SVGPathDataNode& placed = nodes[kept++];
     placed = node;
-    placed.start = node.start.ApplyTransform(matrix);
-    placed.end = node.end.ApplyTransform(matrix);
-    placed.control1 = node.control1.ApplyTransform(matrix);
-    placed.control2 = node.control2.ApplyTransform(matrix);
+    placed.start = place(node.start);
+    placed.end = place(node.end);
+    placed.control1 = place(node.control1);
+    placed.control2 = place(node.control2);
   }
   nodes.resize(kept);
   return nodes;

@@ -29,6 +29,12 @@ struct RawPathNodes {
 };
 RawPathNodes ReadRawPathNodes(const std::string& text);
 
+// Whether placing the nodes under the matrix gives each value back as it is: the matrix
+// is the identity (zeros of either sign) and every value is finite and not -0. A finite
+// non-zero value times 1, plus zeros, is itself, and +0 stays +0; -0 plus +0 is +0, so a
+// text holding -0 is placed in full.
+bool PlacingKeepsValues(const std::vector<_SVGPathDataNode>& nodes, const _MATRIXDOUBLE& matrix);
+
 // The raw nodes of the active contours (flags as _SVGContours::SetContoursMask takes
 // them) with their points under the matrix.
 std::vector<_SVGPathDataNode> PlaceRawNodes(std::vector<_SVGPathDataNode> nodes,

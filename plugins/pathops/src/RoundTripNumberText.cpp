@@ -173,7 +173,8 @@ Tried TryMostDecimals(double magnitude, uint64_t& digits, int& decimals) {
   const double fraction = product - nearest;
   if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return Tried::kUndecided;
   if (nearest / scale != magnitude) return Tried::kLonger;
-  digits = static_cast<uint64_t>(nearest);
+  // (Below 2^49, as a signed number: one instruction.)
+  digits = static_cast<uint64_t>(static_cast<int64_t>(nearest));
   return Tried::kReadsBack;
 }
 

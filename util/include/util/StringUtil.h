@@ -88,7 +88,8 @@ class StringUtil {
   static double ShortDecimalValue(uint64_t digits, int fractionDigits, bool negative) {
     static constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+    // (Below 10^15 the digits convert as a signed number, in one instruction.)
+    const double magnitude = static_cast<double>(static_cast<int64_t>(digits)) / kExactPowersOfTen[fractionDigits];
     return negative ? -magnitude : magnitude;
   }
 

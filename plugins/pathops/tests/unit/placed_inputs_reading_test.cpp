@@ -214,4 +214,89 @@ TEST(PlacedInputReading, DrawnTextsAreReadAsTheirOwnReadingReadsThem) {
   EXPECT_LT(alike, 360u);
 }
 
+// Under the identity the first input's placed bounds are its raw bounds, unless a value
+// is -0 (which the transform's sums turn to +0) or not finite, or a contour is inactive.
+// Each placed value must be what the transform gives, bit for bit, under identities with
+// zeros of either sign, and the scale must be measured on the placed active contours.
+std::vector<_SVGPathDataNode> TransformedActiveNodes(const std::string& text, const std::vector<bool>& active,
+                                                     const _MATRIXDOUBLE& m) {
+  std::vector<_SVGPathDataNode> placed;
+  size_t contour = 0;
+  bool keep = false;
+  for (_SVGPathDataNode node : ReadRawPathNodes(text).nodes) {
+    if (node.firstOfContour) keep = contour >= active.size() || active[contour++];
+    if (!keep) continue;
+    for (_POINTDOUBLE* p : {&node.start, &node.end, &node.control1, &node.control2}) *p = p->ApplyTransform(m);
+    placed.push_back(node);
+  }
+  return placed;
+}
+
+bool SameNodes(const std::vector<_SVGPathDataNode>& a, const std::vector<_SVGPathDataNode>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].action != b[i].action || a[i].firstOfContour != b[i].firstOfContour) return false;
+    if (!SamePoints({a[i].start, a[i].end, a[i].control1, a[i].control2},
+                    {b[i].start, b[i].end, b[i].control1, b[i].control2}))
+      return false;
+  }
+  return true;
+}
+
+TEST(PlacedInputReading, PlacingUnderIdentitiesGivesWhatTheTransformGives) {
+  const _MATRIXDOUBLE identities[] = {
+      _MATRIXDOUBLE(1, 0, 0, 1, 0, 0),
+      _MATRIXDOUBLE(1, -0.0, -0.0, 1, -0.0, -0.0),
+      _MATRIXDOUBLE(1, 0, -0.0, 1, 0, -0.0),
+  };
+  // clang-format off
+  const struct {
+    const char* text;
+    std::vector<bool> active;  // empty: every contour
+  } cases[] = {
+      {"M 1 2 L 3 4 L 5 -6 Z", {}},
+      // A quadratic's control points overflow to infinity: refused when placed, but its
+      // nodes are placed as the transform places them.
+      {"M -1.7e308 5 Q 1.7e308 5 5 7 Z", {}},
+      {"M -0 5 L 5 5 L 5 7 Z", {}},
+      {"M 5 -0 C 6 7 8 9 10 -0 Z", {}},
+      {"M 1 1 L 2 1 L 2 2 Z M -0 -0 L 9 -0 L 9 9 Z", {}},
+      {"M 0 0 L 2 0 L 2 2 Z", {}},
+      {"M 1e-300 -4e-320 L 2 1 L 2 2 Z", {}},
+      {"M 1e7 1e7 C 1.0000001e7 1e7 1e7 1.0000002e7 1.0000003e7 1e7 Z", {}},
+      // The widest contour inactive: the scale is not the raw bounds'.
+      {"M 0 0 L 100 0 L 100 100 Z M 10 10 L 20 10 L 20 20 Z", {false, true}},
+      {"M 10 10 L 20 10 L 20 20 Z M 0 0 L 100 0 L 100 100 Z", {true, false}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    uint32_t flags = 0;
+    for (size_t i = 0; i < c.active.size(); ++i) flags |= c.active[i] ? 1u << i : 0u;
+    const std::vector<uint32_t> activeFlags = c.active.empty() ? std::vector<uint32_t>{} : std::vector{flags};
+    for (const _MATRIXDOUBLE& m : identities) {
+      const std::vector<_SVGPathDataNode> expected = TransformedActiveNodes(c.text, c.active, m);
+      EXPECT_TRUE(SameNodes(PlaceRawNodes(ReadRawPathNodes(c.text).nodes, activeFlags, m), expected))
+          << '"' << c.text << "\" under b = " << m.b;
+
+      google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+      NativePathOperation::PathData& data = *paths.Add() = pathops_unit_test::PlacedPathData(c.text, m);
+      for (const uint32_t word : activeFlags) data.add_contour_active_flags(word);
+      std::optional<PlacedInputs> placed;
+      try {
+        placed = PlaceInputs(paths, {}, "Weld");
+      } catch (CommonError* error) {
+        EXPECT_EQ(RefusalOf(error).refusal, "Weld: path coordinates must be finite and placed within 5e14") << c.text;
+        continue;
+      }
+      _POINTDOUBLE placedMin, placedMax, rawMin, rawMax;
+      PlacedPathBounds(expected, placedMin, placedMax);
+      SVGPathUtil::GetPathBounds(c.text, rawMin, rawMax);
+      const _SIZEDOUBLE& scale = placed->groupScale;
+      EXPECT_TRUE(SameBits(scale.width, (placedMax.x - placedMin.x) / (rawMax.x - rawMin.x)) &&
+                  SameBits(scale.height, (placedMax.y - placedMin.y) / (rawMax.y - rawMin.y)))
+          << '"' << c.text << "\": " << scale.width << " x " << scale.height;
+    }
+  }
+}
+
 }  // namespace placed_inputs_reading_test
