@@ -105,6 +105,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     int32_t sequence;
   };
   std::pmr::vector<Taken> taken(mEngine.Scratch());
+  // (Room made at once for the edges of the vertices made, up to kTakenReserved: grown
+  // from nothing, the list would be copied and reallocated ten times over on a weld.)
+  taken.reserve(std::min(mEngine.mVerticesMade, kTakenReserved));
   BoxIndex::Nearby nearContour;  // within's boxes that meet the contour's
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& box = mEngine.RecordOf(c);

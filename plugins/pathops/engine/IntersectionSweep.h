@@ -224,6 +224,10 @@ class SweepRun {
   // charged as one unit of work.
   static constexpr size_t kScannedPerUnit = 16;
   static constexpr int32_t kAllSources = INT32_MIN;
+  // The most edges the building makes room for before walking the chains (each edge
+  // starts at a vertex the engine made; a long-lived engine has made many more than one
+  // path holds).
+  static constexpr size_t kTakenReserved = size_t{1} << 12;
   bool mSharedStarts = false;
   SweepStatus mStatus;
   // One block per building call, made to size, so that segments never move.

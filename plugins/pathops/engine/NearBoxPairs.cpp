@@ -102,7 +102,8 @@ size_t ListNearBoxPairs(const std::pmr::vector<NearBox>& boxes, double reach, si
       for (; l < end && boxes[members[l]].leftX <= reachX; ++l) {
         const NearBox& b = boxes[members[l]];
         if (b.lowY > highY || b.highY < lowY) continue;
-        if (!oneBand && bands.Of(std::max(a.lowY, b.lowY)) != band) continue;
+        // (The band of the higher lower side is the higher of the two boxes' first bands.)
+        if (!oneBand && std::max(spanned[i].first, spanned[members[l]].first) != band) continue;
         pairs.push_back({i, members[l]});
       }
       work += l - k;

@@ -713,11 +713,12 @@ bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const 
   std::pmr::vector<std::pair<uint32_t, uint32_t>> pairs(mEngine.Scratch());
   const size_t work = ListNearBoxPairs(boxes, reach, budget, pairs);
   if (work == 0) return false;
-  mEngine.ChargeWork(work / kPairsLookedAtPerUnit);
+  // (A unit for each pair handed on, all charged before the first: a search over the
+  // budget fails as it failed pair by pair, only before the work.)
+  mEngine.ChargeWork(work / kPairsLookedAtPerUnit + pairs.size());
   for (const auto& [i, j] : pairs) {
     const NearBox& a = boxes[i];
     const NearBox& b = boxes[j];
-    mEngine.ChargeWork(1);
     SweepSegment* first = segments[i];
     SweepSegment* second = segments[j];
     if (second->sequence < first->sequence) std::swap(first, second);
