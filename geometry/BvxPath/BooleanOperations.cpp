@@ -150,12 +150,12 @@ Boundary loopBoundary(Contour loop, MeetingFreeContours& known, bool searchedLat
 // contour is that contour, kept when it runs counter-clockwise and turned around (its
 // bounds measured again) when not. Most operands are one simple contour: this spares them
 // the tree and its containment preparations.
-// `signedArea`, where given, is the loop's, measured before.
+// `clockwise`, where given, is the loop's, measured before.
 Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater,
-                        std::optional<double> signedArea = std::nullopt) {
+                        std::optional<bool> clockwise = std::nullopt) {
   // The tree takes a contour of negative signed area as clockwise, anything else (NaN
   // included) as counter-clockwise.
-  const bool turned = (signedArea ? *signedArea : loop.signedArea()) < 0;
+  const bool turned = clockwise ? *clockwise : loop.hasNegativeSignedArea();
   if (turned) loop.reverse();
   return loopBoundary(std::move(loop), known, searchedLater, turned);
 }
@@ -209,12 +209,12 @@ std::size_t closedContourCount(const Path& self, std::span<const Path> others) {
   return count;
 }
 
-// The one closed contour of an operand that has no other, and its signed area: that of the
-// loop the re-tying makes of it where it meets nothing, closed onto its start, but for the
-// sign of a zero.
+// The one closed contour of an operand that has no other, and whether its signed area is
+// negative, as that of the loop the re-tying makes of it where it meets nothing, closed onto
+// its start, is.
 struct LoneLoop {
   const Contour* contour;
-  double signedArea;
+  bool clockwise;
 };
 
 std::optional<LoneLoop> loneLoopOf(const Path& operand) {
@@ -222,7 +222,7 @@ std::optional<LoneLoop> loneLoopOf(const Path& operand) {
   if (contours.size() != 1 || contours.front().components.empty() || !contours.front().isClosed()) {
     return std::nullopt;
   }
-  return LoneLoop{&contours.front(), contours.front().signedArea()};
+  return LoneLoop{&contours.front(), contours.front().hasNegativeSignedArea()};
 }
 
 // The re-tied loops of an operand's closed contours normalised and added to the combined
@@ -231,10 +231,10 @@ std::optional<LoneLoop> loneLoopOf(const Path& operand) {
 void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFreeContours& known,
                     bool searchedLater, bool turned, CombinedOperands& combined) {
   if (loops.size() == 1) {
-    // Where the loop is the lone one, its area is not measured again.
+    // Where the loop is the lone one, its direction is not measured again.
     const bool measured = lone != nullptr && loops.front() == *lone->contour;
     Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater,
-                                   measured ? std::optional(lone->signedArea) : std::nullopt);
+                                   measured ? std::optional(lone->clockwise) : std::nullopt);
     combined.add(std::span(&loop, 1), turned);
     return;
   }
@@ -278,7 +278,7 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
                           MeetingFreeContours& known, bool searchedLater, bool turned,
                           CombinedOperands& combined) {
   // The tree takes a contour of negative signed area as clockwise.
-  if (lone && lone->signedArea < 0 && !turned) {
+  if (lone && lone->clockwise && !turned) {
     if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
   }
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
@@ -530,7 +530,7 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
   std::optional<LoneLoop> loneSelf = loneLoopOf(self);
   std::optional<LaidOutClosedPath> laidOutSelf =
-      loneSelf && loneSelf->signedArea < 0 ? measuredLoneLoopPath(self) : laidOutClosedPath(self);
+      loneSelf && loneSelf->clockwise ? measuredLoneLoopPath(self) : laidOutClosedPath(self);
   const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
   const auto addSelf = [&](MeetingFreeContours& knownForSelf, bool searchedLater) {
     if (laidOutSelf) {

@@ -184,6 +184,8 @@ struct Contour {
   double overEstimatedArea() const;
   // Negative for a contour running clockwise on screen (y axis down).
   double signedArea() const;
+  // signedArea() < 0, measured more cheaply where the sign is beyond doubt.
+  bool hasNegativeSignedArea() const;
   double area() const;
 
   // --- Tangents, curvature and distance (ContourTangent.cpp) -------------------------------

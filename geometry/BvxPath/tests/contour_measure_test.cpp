@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "BvxPrimitive/Error.h"
 #include "ContourTestSupport.h"
@@ -126,6 +128,83 @@ TEST(ContourMeasureTest, RayWindingAgreesWithTheSignOfTheArea) {
     ASSERT_EQ(winding, area < 0 ? -1 : 1) << "round " << round << " area " << area;
     ASSERT_EQ(contour.winding(),
               area < 0 ? Contour::Winding::clockwise : Contour::Winding::counterClockwise);
+  }
+}
+
+// The cheap sign of the area must give the same answer as the integrals wherever they are
+// summed: a triangle whose long side, a quadratic or a cubic, bends inwards by more and more
+// until the area turns negative, closed or left open, either way round, at sizes 1e-2 to
+// 1e7, far from the origin and near it. Wrong bulge weights move the turning point, and a
+// too narrow error bound shows near it.
+TEST(ContourMeasureTest, NegativeSignedAreaAgreesWithTheIntegrals) {
+  struct Placement {
+    double scale;
+    double offset;
+  };
+  // clang-format off
+  const Placement placements[] = {
+      {1, 0}, {1e-2, 0}, {1e7, 0}, {1, 1e6}, {1e-2, 1e5}, {1e7, 1e7}, {3, -2.5e7},
+  };
+  // clang-format on
+  std::size_t negative = 0;
+  std::size_t positive = 0;
+  for (const Placement& placement : placements) {
+    const auto at = [&placement](double x, double y) {
+      return Point(placement.offset + placement.scale * x, placement.offset - placement.scale * y);
+    };
+    for (int step = 0; step <= 400; ++step) {
+      const double bend = step / 200.0;
+      const Point inward(-bend, -bend);
+      for (int shape = 0; shape < 4; ++shape) {
+        const bool cubic = shape % 2 == 0;
+        const bool closed = shape < 2;
+        std::vector<Contour::Component> components{Contour::Component(at(1, 0))};
+        if (cubic) {
+          components.emplace_back(at(2.0 / 3 + inward.x, 1.0 / 3 + inward.y),
+                                  at(1.0 / 3 + inward.x, 2.0 / 3 + inward.y), at(0, 1));
+        } else {
+          components.emplace_back(at(0.5 + inward.x, 0.5 + inward.y), at(0, 1));
+        }
+        components.emplace_back(closed ? at(0, 0) : at(0, 1e-9));
+        Contour contour(at(0, 0), std::move(components));
+        for (int turn = 0; turn < 2; ++turn) {
+          const double area = contour.signedArea();
+          ASSERT_EQ(contour.hasNegativeSignedArea(), area < 0)
+              << "scale " << placement.scale << " offset " << placement.offset << " bend " << bend
+              << " shape " << shape << " turn " << turn << " area " << area;
+          if (turn == 0 && closed) ++(area < 0 ? negative : positive);
+          contour.reverse();
+        }
+      }
+    }
+  }
+  // The bending turned the closed triangles' area over, as given, at every placement.
+  EXPECT_GT(negative, 7 * 2 * 100u);
+  EXPECT_GT(positive, 7 * 2 * 100u);
+}
+
+// Where the integrals alone can tell, they do: a contour that ends elsewhere than its start,
+// one that runs back over itself (no area, whichever sign its rounding leaves), one with a
+// coordinate that is not a number.
+TEST(ContourMeasureTest, NegativeSignedAreaOfDoubtfulContours) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // clang-format off
+  const Contour contours[] = {
+      Contour(Point(0, 0), {Contour::Component(Point(4, 0)), Contour::Component(Point(4, 3))}),
+      Contour(Point(1e7, 1e7), {Contour::Component(Point(2e7, 1e7 + 0.1), Point(3e7, 1e7)),
+                                Contour::Component(Point(2e7, 1e7 + 0.1), Point(1e7, 1e7))}),
+      Contour(Point(0.1, 0.7), {Contour::Component(Point(0.3, 0.9), Point(0.2, 0.4), Point(0.6, 0.3)),
+                                Contour::Component(Point(0.1, 0.7))}),
+      Contour(Point(0, 0), {Contour::Component(Point(nan, 1), Point(2, 2), Point(3, 0)),
+                            Contour::Component(Point(0, 0))}),
+      Contour(Point(0, 0), {Contour::Component(Point(1, -1)), Contour::Component(Point(2, 0)),
+                            Contour::Component(Point(1, 1)), Contour::Component(Point(0, 0))}),
+  };
+  // clang-format on
+  for (const Contour& contour : contours) {
+    EXPECT_EQ(contour.hasNegativeSignedArea(), contour.signedArea() < 0) << contour.signedArea();
+    const Contour reversed = contour.reversed();
+    EXPECT_EQ(reversed.hasNegativeSignedArea(), reversed.signedArea() < 0) << reversed.signedArea();
   }
 }
 
