@@ -7,14 +7,18 @@
 #include <cmath>
 
 bool OrderByKey(const std::pmr::vector<double>& keys, std::pmr::vector<uint32_t>& order) {
+  double lowest = HUGE_VAL, highest = -HUGE_VAL;
+  for (const double key : keys) lowest = std::min(lowest, key), highest = std::max(highest, key);
+  return OrderByKey(keys, lowest, highest, order);
+}
+
+bool OrderByKey(const std::pmr::vector<double>& keys, double lowest, double highest,
+                std::pmr::vector<uint32_t>& order) {
   const size_t n = keys.size();
   order.clear();
   if (n >= UINT32_MAX) return false;
-  double notFinite = 0, lowest = HUGE_VAL, highest = -HUGE_VAL;
-  for (const double key : keys) {
-    notFinite += key - key;
-    lowest = std::min(lowest, key), highest = std::max(highest, key);
-  }
+  double notFinite = 0;
+  for (const double key : keys) notFinite += key - key;
   if (!(notFinite == 0)) return false;
   order.resize(n);
   if (n == 0) return true;

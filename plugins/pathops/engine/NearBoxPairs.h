@@ -59,6 +59,9 @@ inline constexpr size_t kMostOrderedInPlace = 8;
 // bucket then put in order. (A comparison sort of a weld's edges cost several times the
 // pairing that follows.) False, with nothing ordered, where a key is not a finite number.
 bool OrderByKey(const std::pmr::vector<double>& keys, std::pmr::vector<uint32_t>& order);
+// The same, for a caller that knows the lowest and highest key already (as BoxSpread
+// knows those of the left x).
+bool OrderByKey(const std::pmr::vector<double>& keys, double lowest, double highest, std::pmr::vector<uint32_t>& order);
 
 // The boxes' spread, added box by box, and from it a rough count of the work
 // ListNearBoxPairs would do over them, as if they lay evenly over their extent: so that a
@@ -72,6 +75,9 @@ class BoxSpread {
     mLowest = std::min(mLowest, lowY), mHighest = std::max(mHighest, highY);
     mWidths += rightX - leftX, mHeights += highY - lowY;
   }
+  // The lowest and highest left x added.
+  double LowestLeftX() const { return mLowestX; }
+  double HighestLeftX() const { return mHighestX; }
   // (Not a number where a bound is not one: no estimate then.)
   double EstimatedWork(double reach) const {
     if (mCount == 0) return 0;

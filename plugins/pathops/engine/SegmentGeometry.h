@@ -73,6 +73,26 @@ inline void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, 
   y = b1y + by * t;
 }
 
+// The two products of each cross product (q - p) x (end - p) for the ends r and t of
+// another segment: the tests below that a pair of segments asks of each other's ends read
+// the same products, worked out once.
+struct EndCrossTerms {
+  double leftR, rightR, leftT, rightT;
+};
+inline EndCrossTerms CrossTermsOfEnds(double px, double py, double qx, double qy, double rx, double ry, double tx,
+                                      double ty) {
+  const double dx = qx - px, dy = qy - py;
+  return {dx * (ry - py), dy * (rx - px), dx * (ty - py), dy * (tx - px)};
+}
+// EndsSurelyOnOneSide (below) on the terms of its two cross products.
+inline bool EndsSurelyOnOneSide(const EndCrossTerms& terms) {
+  constexpr double kUnitRoundoff = 1.1102230246251565e-16;
+  constexpr double kOrientErrorBound = (3.0 + 16.0 * kUnitRoundoff) * kUnitRoundoff;
+  const double crossR = terms.leftR - terms.rightR, crossT = terms.leftT - terms.rightT;
+  return crossR * crossT > 0 &&
+         std::fabs(crossR) > kOrientErrorBound * (std::fabs(terms.leftR) + std::fabs(terms.rightR)) &&
+         std::fabs(crossT) > kOrientErrorBound * (std::fabs(terms.leftT) + std::fabs(terms.rightT));
+}
 // True only when both ends r and t lie strictly on one side of the line through p and q,
 // as exact orientations would answer: each plain cross product clears the error bound of
 // its evaluation (the bound Orient2D's filter uses). Then the segments p-q and r-t share
@@ -80,14 +100,7 @@ inline void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, 
 // finite.
 inline bool EndsSurelyOnOneSide(double px, double py, double qx, double qy, double rx, double ry, double tx,
                                 double ty) {
-  constexpr double kUnitRoundoff = 1.1102230246251565e-16;
-  constexpr double kOrientErrorBound = (3.0 + 16.0 * kUnitRoundoff) * kUnitRoundoff;
-  const double dx = qx - px, dy = qy - py;
-  const double leftR = dx * (ry - py), rightR = dy * (rx - px);
-  const double leftT = dx * (ty - py), rightT = dy * (tx - px);
-  const double crossR = leftR - rightR, crossT = leftT - rightT;
-  return crossR * crossT > 0 && std::fabs(crossR) > kOrientErrorBound * (std::fabs(leftR) + std::fabs(rightR)) &&
-         std::fabs(crossT) > kOrientErrorBound * (std::fabs(leftT) + std::fabs(rightT));
+  return EndsSurelyOnOneSide(CrossTermsOfEnds(px, py, qx, qy, rx, ry, tx, ty));
 }
 
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
@@ -104,16 +117,25 @@ double PointSegmentDistance2(double s1x, double s1y, double s2x, double s2y, dou
 class BeyondReachFilter {
  public:
   BeyondReachFilter(double fromX, double fromY, double toX, double toY, double reach, double magnitude)
-      : mFromX(fromX), mFromY(fromY), mDx(toX - fromX), mDy(toY - fromY) {
+      : mFromX(fromX),
+        mFromY(fromY),
+        mDx(toX - fromX),
+        mDy(toY - fromY),
+        mLineBound(LineBound(mDx, mDy, reach, magnitude)) {}
+  bool SurelyBeyond(double atX, double atY) const {
+    return SurelyBeyond(mLineBound, mDx * (atY - mFromY), mDy * (atX - mFromX));
+  }
+  // The same for a segment of extent (dx, dy), on the two products a and b of the cross
+  // product (a - b) of that extent with the point's offset from either end (as
+  // CrossTermsOfEnds gives them): for a caller that has them already.
+  static double LineBound(double dx, double dy, double reach, double magnitude) {
     // (The length is bounded by |dx| + |dy|; the reach is grown by far more than the
     // rounding of the products that bound it.)
     const double grownReach = reach * (1 + 1e-6) + 16 * kUnit * magnitude;
-    mLineBound =
-        reach >= 1e-150 ? grownReach * (std::fabs(mDx) + std::fabs(mDy)) : std::numeric_limits<double>::quiet_NaN();
+    return reach >= 1e-150 ? grownReach * (std::fabs(dx) + std::fabs(dy)) : std::numeric_limits<double>::quiet_NaN();
   }
-  bool SurelyBeyond(double atX, double atY) const {
-    const double a = mDx * (atY - mFromY), b = mDy * (atX - mFromX);
-    const double bound = mLineBound + 8 * kUnit * (std::fabs(a) + std::fabs(b));
+  static bool SurelyBeyond(double lineBound, double a, double b) {
+    const double bound = lineBound + 8 * kUnit * (std::fabs(a) + std::fabs(b));
     return bound >= 1e-280 && std::fabs(a - b) > bound;
   }
 

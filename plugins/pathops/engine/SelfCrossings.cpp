@@ -379,11 +379,17 @@ class SelfCrossingResolver::ContactSearch {
   static double RoomFor(const SweepSegment* s1, const SweepSegment* s2, double reach);
   static bool Apart(const SweepSegment* s1, const SweepSegment* s2, double reach);
   void Near(SweepSegment* s1, SweepSegment* s2);
+  template <typename Terms>
+  void NearOnTerms(SweepSegment* s1, SweepSegment* s2, const Terms& terms);
+  // Near, with the test whether both segments' ends lie beyond the largest reach of the
+  // other's line asked of `endsBeyondReach`.
+  template <typename EndsBeyondReach>
+  [[gnu::always_inline]] void NearGiven(SweepSegment* s1, SweepSegment* s2, const EndsBeyondReach& endsBeyondReach);
   bool MeetsNear(ClipVertex* vertex, const ClipVertex& a);
   template <typename MeetPair, typename NearPair>
   void MeetFewPairs(SweepRun& run, const MeetPair& meet, const NearPair& near);
-  template <typename MeetPair, typename NearPair>
-  bool MeetNearBoxPairs(SweepRun& run, const MeetPair& meet, const NearPair& near);
+  template <typename MeetPair>
+  bool MeetNearBoxPairs(SweepRun& run, const MeetPair& meet);
 
   PathBooleanEngine& mEngine;
   const std::unordered_set<int32_t>& mSplitSources;
@@ -499,19 +505,32 @@ void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
   }
 }
 
+// The cross-product terms of each segment's line (from its left end) with the other's
+// ends, which both the near-miss filter and the test whether the two meet read.
+struct PairCrossTerms {
+  EndCrossTerms ofFirst;   // the first's line, the second's ends
+  EndCrossTerms ofSecond;  // the second's line, the first's ends
+};
+[[gnu::always_inline]] inline PairCrossTerms CrossTermsOf(const SweepSegment& s1, const SweepSegment& s2) {
+  const Place &a1 = s1.leftPlace, &a2 = s1.rightPlace, &b1 = s2.leftPlace, &b2 = s2.rightPlace;
+  return {CrossTermsOfEnds(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y),
+          CrossTermsOfEnds(b1.x, b1.y, b2.x, b2.y, a1.x, a1.y, a2.x, a2.y)};
+}
+
 // Whether two segments surely share no point the pair handler would link: they turn at
 // a vertex they share (which it lets go), or the ends of one lie surely on one side of
 // the other's line. (Most pairs whose boxes meet are neighbours in their contour, or
 // edges passing each other at an angle.)
-[[gnu::always_inline]] inline bool SurelyApart(const SweepSegment& s1, const SweepSegment& s2) {
+template <typename Terms>
+[[gnu::always_inline]] inline bool SurelyApart(const SweepSegment& s1, const SweepSegment& s2, const Terms& terms) {
   const Place &a1 = s1.leftPlace, &a2 = s1.rightPlace, &b1 = s2.leftPlace, &b2 = s2.rightPlace;
   auto turns = [&](const Place& other) {
     return SurelyOffLine(a1.x, a1.y, a2.x, a2.y, other.x, other.y) || Orient2D(a1, a2, other) != 0;
   };
   if (s1.left == s2.left || s1.right == s2.left) return turns(b2);
   if (s1.left == s2.right || s1.right == s2.right) return turns(b1);
-  return EndsSurelyOnOneSide(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y) ||
-         EndsSurelyOnOneSide(b1.x, b1.y, b2.x, b2.y, a1.x, a1.y, a2.x, a2.y);
+  const PairCrossTerms& t = terms();
+  return EndsSurelyOnOneSide(t.ofFirst) || EndsSurelyOnOneSide(t.ofSecond);
 }
 
 [[gnu::always_inline]] inline double SelfCrossingResolver::ContactSearch::MagnitudeOf(int32_t source) const {
@@ -566,11 +585,6 @@ void SelfCrossingResolver::ContactSearch::NearEdges(const ClipVertex* v, Window&
 // as closely, but the crossing is found exactly and snapping changes nothing of
 // consequence; it is looked for among the few edges on either side.)
 [[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::Near(SweepSegment* s1, SweepSegment* s2) {
-  // Most pairs offered lie apart even by the largest reach of any two sources, which
-  // is known without looking the sources up.
-  if (Apart(s1, s2, mNearDistance)) return;
-  // Pairs whose boxes meet are mostly edges that cross or pass at an angle, each end far
-  // off the other's line even by that largest reach: let go before any end is measured.
   auto endsBeyondReach = [this](const SweepSegment& segment, const SweepSegment& other) {
     const Place& from = segment.reversed ? segment.rightPlace : segment.leftPlace;
     const Place& to = segment.reversed ? segment.leftPlace : segment.rightPlace;
@@ -578,7 +592,37 @@ void SelfCrossingResolver::ContactSearch::NearEdges(const ClipVertex* v, Window&
     return filter.SurelyBeyond(other.leftPlace.x, other.leftPlace.y) &&
            filter.SurelyBeyond(other.rightPlace.x, other.rightPlace.y);
   };
-  if (endsBeyondReach(*s2, *s1) && endsBeyondReach(*s1, *s2)) return;
+  NearGiven(s1, s2, [&] { return endsBeyondReach(*s2, *s1) && endsBeyondReach(*s1, *s2); });
+}
+
+// Near on the pair's cross-product terms, worked out for the test whether the two meet
+// as well. (They are taken from each line's left end, where Near takes the edge's start:
+// the filter holds from either end.)
+template <typename Terms>
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::NearOnTerms(SweepSegment* s1, SweepSegment* s2,
+                                                                                    const Terms& terms) {
+  auto endsBeyondReach = [this](const SweepSegment& segment, const EndCrossTerms& ends) {
+    const Place &from = segment.leftPlace, &to = segment.rightPlace;
+    const double bound =
+        BeyondReachFilter::LineBound(to.x - from.x, to.y - from.y, mNearDistance, segment.endsMagnitude);
+    return BeyondReachFilter::SurelyBeyond(bound, ends.leftR, ends.rightR) &&
+           BeyondReachFilter::SurelyBeyond(bound, ends.leftT, ends.rightT);
+  };
+  NearGiven(s1, s2, [&] {
+    const PairCrossTerms& t = terms();
+    return endsBeyondReach(*s2, t.ofSecond) && endsBeyondReach(*s1, t.ofFirst);
+  });
+}
+
+template <typename EndsBeyondReach>
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::NearGiven(
+    SweepSegment* s1, SweepSegment* s2, const EndsBeyondReach& endsBeyondReach) {
+  // Most pairs offered lie apart even by the largest reach of any two sources, which
+  // is known without looking the sources up.
+  if (Apart(s1, s2, mNearDistance)) return;
+  // Pairs whose boxes meet are mostly edges that cross or pass at an angle, each end far
+  // off the other's line even by that largest reach: let go before any end is measured.
+  if (endsBeyondReach()) return;
   const int32_t source1 = s1->source, source2 = s2->source;
   if (source1 == source2 || Split(source1) || Split(source2)) return;
   const double reach = SnappingDistance(MagnitudeOf(source1), MagnitudeOf(source2));
@@ -680,8 +724,8 @@ void SelfCrossingResolver::ContactSearch::MeetFewPairs(SweepRun& run, const Meet
 // over besides. False, with nothing handed on, where the boxes
 // would be paired with too many others (long edges across many, as in a dense star):
 // there the sweep's cost grows with the crossings, not with the pairs of boxes.
-template <typename MeetPair, typename NearPair>
-bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const MeetPair& meet, const NearPair& near) {
+template <typename MeetPair>
+bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const MeetPair& meet) {
   double magnitude = 0;
   BoxSpread spread;
   run.ForEachSegment([&](const SweepSegment& s) {
@@ -698,7 +742,7 @@ bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const 
   leftX.reserve(built.size());
   for (const SweepSegment* s : built) leftX.push_back(s->leftPlace.x);
   std::pmr::vector<uint32_t> order(mEngine.Scratch());
-  if (!OrderByKey(leftX, order)) return false;
+  if (!OrderByKey(leftX, spread.LowestLeftX(), spread.HighestLeftX(), order)) return false;
   // The boxes in that order, each beside its segment.
   std::pmr::vector<NearBox> boxes(mEngine.Scratch());
   std::pmr::vector<SweepSegment*> segments(mEngine.Scratch());
@@ -722,10 +766,17 @@ bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const 
     SweepSegment* first = segments[i];
     SweepSegment* second = segments[j];
     if (second->sequence < first->sequence) std::swap(first, second);
+    // (Worked out once, for whichever of the two tests below reads them first.)
+    bool termsKnown = false;
+    PairCrossTerms known;
+    const auto terms = [&]() -> const PairCrossTerms& {
+      if (!termsKnown) known = CrossTermsOf(*first, *second), termsKnown = true;
+      return known;
+    };
     // (The near handler lets go of pairs of one source before it measures anything.)
-    if (mSnapNearMisses && first->source != second->source) near(first, second);
+    if (mSnapNearMisses && first->source != second->source) NearOnTerms(first, second, terms);
     const bool boxesMeet = b.leftX <= a.rightX && b.lowY <= a.highY && a.lowY <= b.highY;
-    if (boxesMeet && !SurelyApart(*first, *second)) meet(first, second);
+    if (boxesMeet && !SurelyApart(*first, *second, terms)) meet(first, second);
   }
   return true;
 }
@@ -740,7 +791,7 @@ size_t SelfCrossingResolver::ContactSearch::MeetEdges(ClipVertex* path, const Bo
   const size_t edges = run.SegmentCount();
   if (run.SegmentCount() <= kFewSegments) {
     MeetFewPairs(run, meet, near);
-  } else if (!MeetNearBoxPairs(run, meet, near)) {
+  } else if (!MeetNearBoxPairs(run, meet)) {
     run.Run(meet, mSnapNearMisses ? &near : nullptr, mNearDistance);
   }
   if (mCrossingsToNearEnds)

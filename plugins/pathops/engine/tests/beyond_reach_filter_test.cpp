@@ -22,13 +22,16 @@ double Magnitude(double ax, double ay, double bx, double by) {
 }
 
 // Where the filter answers "beyond", the distance the search would measure is not within
-// reach.
+// reach. The filter may be set up from either end of the edge, and the search may
+// measure from either end: each way must agree with each other.
 void ExpectAgreesWithMeasure(double ax, double ay, double bx, double by, double px, double py, double reach) {
   const double magnitude = Magnitude(ax, ay, bx, by);
-  if (!SurelyBeyondReach(ax, ay, bx, by, px, py, reach, magnitude)) return;
-  const double d2 = PointSegmentDistance2(ax, ay, bx, by, px, py);
-  EXPECT_FALSE(d2 < reach * reach) << "segment (" << ax << ", " << ay << ") - (" << bx << ", " << by << "), point ("
-                                   << px << ", " << py << "), reach " << reach;
+  if (!SurelyBeyondReach(ax, ay, bx, by, px, py, reach, magnitude) &&
+      !SurelyBeyondReach(bx, by, ax, ay, px, py, reach, magnitude))
+    return;
+  for (const double d2 : {PointSegmentDistance2(ax, ay, bx, by, px, py), PointSegmentDistance2(bx, by, ax, ay, px, py)})
+    EXPECT_FALSE(d2 < reach * reach) << "segment (" << ax << ", " << ay << ") - (" << bx << ", " << by << "), point ("
+                                     << px << ", " << py << "), reach " << reach;
 }
 
 struct FilterCase {
