@@ -710,9 +710,9 @@ void PieceSweep<Charge>::NoteIfOutline(const Piece& piece, int64_t under) {
   const OutlineEnd right{piece.rightPlace, piece.right->curveT, piece.right->curveIndex,
                          reinterpret_cast<uintptr_t>(piece.right)};
   if (over != 0) {
-    mOutline->emplace_back(left, right);
+    mOutline->push_back(OutlineEdge{left, right});
   } else {
-    mOutline->emplace_back(right, left);
+    mOutline->push_back(OutlineEdge{right, left});
   }
 }
 
