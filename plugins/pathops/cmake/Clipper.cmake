@@ -47,10 +47,8 @@ add_library(brivex_clipper_v2 STATIC "${BRIVEX_CLIPPER_OUT_DIR}/ClipperLibV2.cpp
 target_include_directories(brivex_clipper_v2 SYSTEM PUBLIC "${BRIVEX_CLIPPER_OUT_DIR}")
 target_compile_definitions(brivex_clipper_v2 PUBLIC use_int32 use_xyz)
 target_compile_options(brivex_clipper_v2 PRIVATE -fwrapv -w)
-brivex_compile_as_third_party(brivex_clipper_v2)
 
 add_library(brivex_clipper_wide STATIC "${BRIVEX_CLIPPER_OUT_DIR}/ClipperLibWide.cpp")
 target_include_directories(brivex_clipper_wide SYSTEM PUBLIC "${BRIVEX_CLIPPER_OUT_DIR}")
 target_compile_definitions(brivex_clipper_wide PUBLIC ClipperLibWide_use_xyz)
 target_compile_options(brivex_clipper_wide PRIVATE -fwrapv -w)
-brivex_compile_as_third_party(brivex_clipper_wide)
