@@ -20,6 +20,7 @@
 #include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/CurveIntersection.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
@@ -104,7 +105,9 @@ class CurvesOf {
   const Contour& mContour;
   std::size_t mCount = 0;
   alignas(Curve) std::byte mInline[inlineCurves * sizeof(Curve)];
-  std::vector<Curve> mOverflow;
+  // A long outline's curves, kept by the thread for the next search of one.
+  struct OverflowList;
+  scratch::KeptList<Curve, OverflowList, scratch::outlineKeptBytes> mOverflow;
   std::span<const Curve> mCurves;
 };
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPrimitive/Tolerance.h"
 
 namespace bvx::contour_offset {
@@ -314,7 +315,7 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
   stack.reserve(contour.components.size());
   for (int k = contour.curveCount() - 1; k >= 0; --k) stack.push_back({contour.curve(k), 0});
 
-  std::vector<OffsetPiece> pieces;
+  std::vector<OffsetPiece> pieces = scratch::taken<OffsetPiece, OffsetPiecesList>();
   pieces.reserve(contour.components.size());
   const auto halve = [&stack](const Work& work) {
     const auto [first, second] = work.curve.split(0.5);

@@ -41,7 +41,11 @@ Contour simplifyCurves(const Contour& contour);
 
 // The offset pieces of a contour in contour order: a curve whose tangents agree within the
 // normal similarity is offset directly, one that turns back on itself or is long is halved,
-// and a short sharply turning one becomes an arc. `debug` is accepted but not used.
+// and a short sharply turning one becomes an arc. `debug` is accepted but not used. The
+// list comes with the room of the one last handed back under `OffsetPiecesList`, with the
+// bound `scratch::outlineKeptBytes` (see ThreadScratch.h): the pieces of a long outline are
+// several times its curves.
+struct OffsetPiecesList;
 std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
                                        double normalSimilarityThreshold,
                                        double arcApproximationSimilarityThreshold,

@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "BvxPath/ThreadScratch.h"
+
 namespace bvx {
 
 namespace {
@@ -61,11 +63,17 @@ bool sweepsAlongY(const std::vector<BoxEdges>& hulls) {
 // Turns the boxes a quarter round, x for y, so that one sweep along x serves both axes.
 BoxEdges transposedEdges(const BoxEdges& e) { return {e.minY, e.minX, e.maxY, e.maxX}; }
 
-// Each curve's box, the box widened by the reach, and the hull of the two.
+// Each curve's box, the box widened by the reach, and the hull of the two. These and the
+// grid's and pairs' lists are kept by the thread (ThreadScratch.h): the sweep runs on long
+// outlines several times an operation, and its freed lists were the heap's top, handed back
+// to the system and faulted in again by the next sweep.
+struct SweptOwnBoxesList;
+struct SweptWidenedBoxesList;
+struct SweptHullsList;
 struct CurveBoxes {
-  std::vector<BoxEdges> own;
-  std::vector<BoxEdges> widened;
-  std::vector<BoxEdges> hulls;
+  scratch::KeptList<BoxEdges, SweptOwnBoxesList> own;
+  scratch::KeptList<BoxEdges, SweptWidenedBoxesList> widened;
+  scratch::KeptList<BoxEdges, SweptHullsList> hulls;
 };
 
 // Records the pair when box i widened meets box j; false when the bound of pairs is
@@ -79,7 +87,7 @@ bool recorded(const CurveBoxes& boxes, std::size_t i, std::size_t j, std::size_t
 }
 
 // The pairs, by a sweep along one axis; false when there are more than `maxPairs`.
-bool listedBySweep(CurveBoxes boxes, std::size_t maxPairs,
+bool listedBySweep(CurveBoxes& boxes, std::size_t maxPairs,
                    std::vector<std::pair<int, int>>& pairs) {
   std::vector<BoxEdges>& hulls = boxes.hulls;
   const std::size_t count = hulls.size();
@@ -187,6 +195,10 @@ constexpr std::uint32_t bothMarks = firstColumnMark | firstRowMark;
 // cell. Two hulls that overlap share the cell of the lower corner of their overlap, which
 // is the cell of the larger first column and the larger first row of the two: a pair is
 // compared there only, once.
+struct GridFirstCellsList;
+struct GridStartsList;
+struct GridMembersList;
+struct GridNextList;
 Listing listedByCells(const CurveBoxes& boxes, std::size_t maxPairs,
                       std::vector<std::pair<int, int>>& pairs) {
   const std::vector<BoxEdges>& hulls = boxes.hulls;
@@ -195,7 +207,8 @@ Listing listedByCells(const CurveBoxes& boxes, std::size_t maxPairs,
   if (!grid || count > ~bothMarks ||
       static_cast<double>(grid->cellCount()) > 2 * cellsPerBox * static_cast<double>(count) + 4)
     return Listing::notGridded;
-  std::vector<std::uint32_t> first(4 * count);
+  scratch::KeptList<std::uint32_t, GridFirstCellsList> first;
+  first.resize(4 * count);
   std::size_t filings = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const BoxEdges& hull = hulls[k];
@@ -210,7 +223,8 @@ Listing listedByCells(const CurveBoxes& boxes, std::size_t maxPairs,
   // Each cell's boxes, in ascending order, are members[starts[c], starts[c + 1]), each with
   // the marks of whether the cell lies in its box's first column and in its first row.
   const std::size_t columns = grid->columns();
-  std::vector<std::uint32_t> starts(grid->cellCount() + 1, 0);
+  scratch::KeptList<std::uint32_t, GridStartsList> starts;
+  starts.assign(grid->cellCount() + 1, 0);
   const auto forEachCell = [&](std::size_t k, auto&& with) {
     const std::uint32_t* place = &first[4 * k];
     // Most boxes lie in one cell.
@@ -229,8 +243,10 @@ Listing listedByCells(const CurveBoxes& boxes, std::size_t maxPairs,
     forEachCell(k, [&](std::size_t c, std::uint32_t) { ++starts[c + 1]; });
   }
   for (std::size_t c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];
-  std::vector<std::uint32_t> members(filings);
-  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  scratch::KeptList<std::uint32_t, GridMembersList> members;
+  members.resize(filings);
+  scratch::KeptList<std::uint32_t, GridNextList> next;
+  next.assign(starts.begin(), starts.end() - 1);
   for (std::size_t k = 0; k < count; ++k) {
     forEachCell(k, [&](std::size_t c, std::uint32_t marks) {
       members[next[c]++] = static_cast<std::uint32_t>(k) | marks;
@@ -252,6 +268,9 @@ Listing listedByCells(const CurveBoxes& boxes, std::size_t maxPairs,
   }
   return Listing::listed;
 }
+
+struct SweptPairsList;
+struct SweptNextList;
 
 }  // namespace
 
@@ -276,12 +295,12 @@ SweptCurvePairs::SweptCurvePairs(std::span<const Rectangle> boxes, double reach,
   }
   mStarts.assign(count + 1, 0);
   if (count == 0) return;
-  std::vector<std::pair<int, int>> pairs;
+  scratch::KeptList<std::pair<int, int>, SweptPairsList> pairs;
   // Neighbours along the contour meet, and a curve meets a few more: room for that many.
   pairs.reserve(std::min(maxPairs, 4 * count));
   const Listing listing = listedByCells(edges, maxPairs, pairs);
   if (listing == Listing::tooMany ||
-      (listing == Listing::notGridded && !listedBySweep(std::move(edges), maxPairs, pairs))) {
+      (listing == Listing::notGridded && !listedBySweep(edges, maxPairs, pairs))) {
     mComplete = false;
     return;
   }
@@ -289,7 +308,8 @@ SweptCurvePairs::SweptCurvePairs(std::span<const Rectangle> boxes, double reach,
   for (const auto& pair : pairs) ++mStarts[static_cast<std::size_t>(pair.first) + 1];
   for (std::size_t k = 0; k < count; ++k) mStarts[k + 1] += mStarts[k];
   mPartners.resize(pairs.size());
-  std::vector<std::size_t> next(mStarts.begin(), mStarts.end() - 1);
+  scratch::KeptList<std::size_t, SweptNextList> next;
+  next.assign(mStarts.begin(), mStarts.end() - 1);
   for (const auto& [i, j] : pairs) mPartners[next[static_cast<std::size_t>(i)]++] = j;
   for (std::size_t k = 0; k < count; ++k) {
     std::sort(mPartners.begin() + static_cast<std::ptrdiff_t>(mStarts[k]),

@@ -11,6 +11,7 @@
 
 #include "BvxPath/Contour.h"
 #include "BvxPath/Intersection.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPrimitive/Rectangle.h"
 
 namespace bvx {
@@ -51,8 +52,10 @@ class SweptCurvePairs {
 
  private:
   // Curve i's partners are mPartners[mStarts[i], mStarts[i + 1]).
-  std::vector<std::size_t> mStarts;
-  std::vector<int> mPartners;
+  struct StartsList;
+  struct PartnersList;
+  scratch::KeptList<std::size_t, StartsList> mStarts;
+  scratch::KeptList<int, PartnersList> mPartners;
   bool mComplete = true;
 };
 

@@ -17,6 +17,7 @@
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Rectangle.h"
@@ -377,6 +378,8 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
       delta > 0 ? Contour::JoinDirection::counterClockwise : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
   std::vector<std::uint8_t> jointsApart = jointsShownApart(pieces, apartAtEnd, joined);
+  scratch::handBack<OffsetPiece, contour_offset::OffsetPiecesList, scratch::outlineKeptBytes>(
+      pieces);
   std::vector<OffsetOutcome> covered = coalescePositiveRegions(
       {std::move(joined)}, outer ? 0 : 1, offset.windingTolerance, debug, std::move(jointsApart));
   covered = sift(std::move(covered), offset.sliverWidth(), debug);

@@ -15,6 +15,8 @@ struct TakenTwiceList;
 struct KeptRoomList;
 struct TooLargeList;
 struct OtherThreadList;
+struct OutlineBoundList;
+struct PastOutlineBoundList;
 
 TEST(ThreadScratch, AListTakenWhileTheKeptOneIsOutComesWithoutRoom) {
   std::vector<int> outer = scratch::taken<int, TakenTwiceList>();
@@ -56,6 +58,20 @@ TEST(ThreadScratch, AListPastTheKeptSizeIsNotKept) {
   large.resize(scratch::keptBytes + 1);
   scratch::handBack<char, TooLargeList>(large);
   EXPECT_EQ((scratch::taken<char, TooLargeList>().capacity()), 0u);
+}
+
+// A list that names the outline bound is kept past the usual size, up to its own.
+TEST(ThreadScratch, AListNamingALargerBoundIsKeptUpToIt) {
+  {
+    scratch::KeptList<char, OutlineBoundList, scratch::outlineKeptBytes> outline;
+    outline.resize(scratch::keptBytes + 1);
+  }
+  EXPECT_GE((scratch::taken<char, OutlineBoundList>().capacity()), scratch::keptBytes + 1);
+  {
+    scratch::KeptList<char, PastOutlineBoundList, scratch::outlineKeptBytes> past;
+    past.resize(scratch::outlineKeptBytes + 1);
+  }
+  EXPECT_EQ((scratch::taken<char, PastOutlineBoundList>().capacity()), 0u);
 }
 
 TEST(ThreadScratch, EachThreadKeepsItsOwn) {
