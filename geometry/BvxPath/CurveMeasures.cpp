@@ -89,7 +89,14 @@ Extrema extremaOf(const Curve& curve) {
     case Curve::Kind::linear:
     case Curve::Kind::invalid: break;
   }
-  std::sort(parameters.t, parameters.t + parameters.count);
+  // At most twelve, mostly two or three: sorted by insertion, without the general sort's
+  // setup. The roots are finite and inside the curve, so any sort gives the same order.
+  for (std::size_t i = 1; i < parameters.count; ++i) {
+    const double t = parameters.t[i];
+    std::size_t j = i;
+    for (; j > 0 && t < parameters.t[j - 1]; --j) parameters.t[j] = parameters.t[j - 1];
+    parameters.t[j] = t;
+  }
   parameters.count = static_cast<std::size_t>(
       std::unique(parameters.t, parameters.t + parameters.count) - parameters.t);
   return parameters;
