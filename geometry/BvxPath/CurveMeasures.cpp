@@ -89,7 +89,14 @@ Extrema extremaOf(const Curve& curve) {
     case Curve::Kind::linear:
     case Curve::Kind::invalid: break;
   }
-  std::sort(parameters.t, parameters.t + parameters.count);
+  // At most twelve, mostly two or three: sorted by insertion, without the general sort's
+  // setup. The roots are finite and inside the curve, so any sort gives the same order.
+  for (std::size_t i = 1; i < parameters.count; ++i) {
+    const double t = parameters.t[i];
+    std::size_t j = i;
+    for (; j > 0 && t < parameters.t[j - 1]; --j) parameters.t[j] = parameters.t[j - 1];
+    parameters.t[j] = t;
+  }
   parameters.count = static_cast<std::size_t>(
       std::unique(parameters.t, parameters.t + parameters.count) - parameters.t);
   return parameters;
@@ -108,9 +115,8 @@ constexpr double binomial(int n, int k) {
 constexpr double cubicBinomials[4] = {binomial(3, 0), binomial(3, 1), binomial(3, 2),
                                       binomial(3, 3)};
 constexpr double quadraticBinomials[3] = {binomial(2, 0), binomial(2, 1), binomial(2, 2)};
-constexpr double productDivisors[6] = {6 * binomial(5, 0), 6 * binomial(5, 1),
-                                       6 * binomial(5, 2), 6 * binomial(5, 3),
-                                       6 * binomial(5, 4), 6 * binomial(5, 5)};
+constexpr double productDivisors[6] = {6 * binomial(5, 0), 6 * binomial(5, 1), 6 * binomial(5, 2),
+                                       6 * binomial(5, 3), 6 * binomial(5, 4), 6 * binomial(5, 5)};
 
 }  // namespace
 
@@ -125,6 +131,50 @@ std::size_t Curve::extremaInto(std::span<double, maximumExtrema> out) const {
   return parameters.count;
 }
 
+namespace {
+
+// Widens [low, high] to the curve's turning points along one axis. The axis is a template
+// argument, so that each use is inlined: boxes are measured very often, and a call per axis
+// cost a third of a box that needs no turning point.
+template <double Point::*axis>
+void widenToTurningPoints(const Curve& curve, double& low, double& high) {
+  const double start = curve.p0.*axis;
+  const double end = curve.p1.*axis;
+  double roots[3];
+  std::size_t count = 0;
+  double first = 0;
+  double second = 0;
+  const Curve::Kind kind = curve.kind();
+  if (kind == Curve::Kind::quadratic) {
+    first = (*curve.c0).*axis;
+    if (low <= first && first <= high) return;
+    count = polynomialRootsInto(first - start, start - 2 * first + end, 0, 0,
+                                defaultAbsoluteTolerance, roots);
+  } else if (kind == Curve::Kind::cubic) {
+    first = (*curve.c0).*axis;
+    second = (*curve.c1).*axis;
+    if (low <= first && first <= high && low <= second && second <= high) return;
+    const double e0 = first - start;
+    const double e1 = second - first;
+    const double e2 = end - second;
+    count = polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0, defaultAbsoluteTolerance,
+                                roots);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const double t = roots[k];
+    if (!(defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance)) continue;
+    const double s = 1 - t;
+    const double v = kind == Curve::Kind::quadratic
+                         ? start * (s * s) + first * (2 * t * s) + end * (t * t)
+                         : start * (s * s * s) + first * (3 * t * s * s) +
+                               second * (3 * t * t * s) + end * (t * t * t);
+    if (v < low) low = v;
+    if (v > high) high = v;
+  }
+}
+
+}  // namespace
+
 // The box needs only the turning points of each coordinate, and none for a coordinate
 // whose control values lie between its end values: the curve stays in their hull. Most
 // pieces of a subdivided drawing are such, and boxes are measured very often.
@@ -133,42 +183,8 @@ Rectangle Curve::bounds() const {
   double maxX = p0.x < p1.x ? p1.x : p0.x;
   double minY = p0.y < p1.y ? p0.y : p1.y;
   double maxY = p0.y < p1.y ? p1.y : p0.y;
-  const auto widen = [this](double Point::*axis, double& low, double& high) {
-    const double start = p0.*axis;
-    const double end = p1.*axis;
-    double roots[3];
-    std::size_t count = 0;
-    double first = 0;
-    double second = 0;
-    if (kind() == Kind::quadratic) {
-      first = (*c0).*axis;
-      if (low <= first && first <= high) return;
-      count = polynomialRootsInto(first - start, start - 2 * first + end, 0, 0,
-                                  defaultAbsoluteTolerance, roots);
-    } else if (kind() == Kind::cubic) {
-      first = (*c0).*axis;
-      second = (*c1).*axis;
-      if (low <= first && first <= high && low <= second && second <= high) return;
-      const double e0 = first - start;
-      const double e1 = second - first;
-      const double e2 = end - second;
-      count = polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
-                                  defaultAbsoluteTolerance, roots);
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      const double t = roots[k];
-      if (!(defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance)) continue;
-      const double s = 1 - t;
-      const double v = kind() == Kind::quadratic
-                           ? start * (s * s) + first * (2 * t * s) + end * (t * t)
-                           : start * (s * s * s) + first * (3 * t * s * s) +
-                                 second * (3 * t * t * s) + end * (t * t * t);
-      if (v < low) low = v;
-      if (v > high) high = v;
-    }
-  };
-  widen(&Point::x, minX, maxX);
-  widen(&Point::y, minY, maxY);
+  widenToTurningPoints<&Point::x>(*this, minX, maxX);
+  widenToTurningPoints<&Point::y>(*this, minY, maxY);
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
@@ -244,7 +260,11 @@ double Curve::definiteIntegral() const {
       const double heights[4] = {y0, c0->y, c1->y, y1};
       const double slopes[3] = {3 * (c0->x - x0), 3 * (c1->x - c0->x), 3 * (x1 - c1->x)};
       double sum = 0;
+      // Unrolled, the weights are constants and the products by 1 drop out, exactly (-O2
+      // left the outer loop rolled and multiplied by every weight).
+#pragma GCC unroll 4
       for (int k = 0; k <= 3; ++k) {
+#pragma GCC unroll 3
         for (int j = 0; j <= 2; ++j) {
           sum += heights[k] * slopes[j] * cubicBinomials[k] * quadraticBinomials[j] /
                  productDivisors[k + j];
