@@ -6,7 +6,18 @@
 #include "PathTokenReaders.h"
 #include "RoundTripNumberText.h"
 
-double EngineReadingOf(double value) {
+namespace {
+
+// The reading of the text itself, for the few numbers whose digits are not found
+// without it; apart, so that its room for a text stays out of the common way.
+[[gnu::noinline]] double EngineReadingOfText(double value) {
+  char text[kRoundTripNumberRoom];
+  const char* const end = WriteRoundTripFixed(text, value);
+  size_t position = 0;
+  return ReadPathNumber(text, position, static_cast<size_t>(end - text));
+}
+
+inline double ReadingOf(double value) {
   // "0" and "-0" read as +0 and -0.
   if (value == 0) return value;
   // Zero digits after the text's last one add nothing to the reader's sum: they need not
@@ -15,11 +26,12 @@ double EngineReadingOf(double value) {
   double read = 0;
   if (FixedDecimalWithZeros(std::fabs(value), decimal) && ReadPathDecimal(decimal.digits, decimal.decimals, read))
     return std::signbit(value) ? -read : read;
-  char text[kRoundTripNumberRoom];
-  const char* const end = WriteRoundTripFixed(text, value);
-  size_t position = 0;
-  return ReadPathNumber(text, position, static_cast<size_t>(end - text));
+  return EngineReadingOfText(value);
 }
+
+}  // namespace
+
+double EngineReadingOf(double value) { return ReadingOf(value); }
 
 PathNodeList EngineNodeList(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy) {
   PathNodeList list;
@@ -30,8 +42,8 @@ PathNodeList EngineNodeList(const std::vector<_SVGPathDataNode>& nodes, double d
   char* action = list.actions.data();
   double* value = list.values.data();
   auto add = [&value, dx, dy](const _POINTDOUBLE& p) {
-    *value++ = EngineReadingOf(p.x + dx);
-    *value++ = EngineReadingOf(p.y + dy);
+    *value++ = ReadingOf(p.x + dx);
+    *value++ = ReadingOf(p.y + dy);
   };
   for (const _SVGPathDataNode& node : nodes) {
     switch (node.action) {
