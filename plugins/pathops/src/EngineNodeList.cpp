@@ -1,7 +1,9 @@
 // Numbers read as the engine reads their text, mostly without the text.
 #include "EngineNodeList.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "PathTokenReaders.h"
 #include "RoundTripNumberText.h"
@@ -45,10 +47,24 @@ PathNodeList EngineNodeList(const std::vector<_SVGPathDataNode>& nodes, double d
     *value++ = ReadingOf(p.x + dx);
     *value++ = ReadingOf(p.y + dy);
   };
+  // A contour that ends where it started, as most closed ones drawn point by point do,
+  // has its start's readings taken again for its last point: the same bits, the same
+  // readings.
+  auto same = [](const _POINTDOUBLE& a, const _POINTDOUBLE& b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+  };
+  _POINTDOUBLE start{0, 0};
+  const double* startReadings = nullptr;
   for (const _SVGPathDataNode& node : nodes) {
     switch (node.action) {
       case 'M':
-      case 'Z': *action++ = node.action; break;
+        *action++ = 'M';
+        start = node.end;
+        startReadings = value;
+        add(node.end);
+        continue;
+      case 'Z': *action++ = 'Z'; continue;
       case 'C':
         *action++ = 'C';
         add(node.control1);
@@ -56,7 +72,12 @@ PathNodeList EngineNodeList(const std::vector<_SVGPathDataNode>& nodes, double d
         break;
       default: *action++ = 'L'; break;
     }
-    if (node.action != 'Z') add(node.end);
+    if (startReadings != nullptr && same(node.end, start)) {
+      *value++ = startReadings[0];
+      *value++ = startReadings[1];
+    } else {
+      add(node.end);
+    }
   }
   return list;
 }
