@@ -126,7 +126,7 @@ Rounded RoundedToDecimals(uint64_t mantissa, int exponent, int decimals) {
 // appended, so the decimals are tried from 17 significant digits (or 18), which always
 // read back, down to the first count that does not. A magnitude at the foot of its binade
 // (its gap below half the one above) is the library's: false.
-bool LongMagnitudeDecimal(double magnitude, int fewestDecimals, ShortestDecimal& shortest) {
+[[gnu::noinline]] bool LongMagnitudeDecimal(double magnitude, int fewestDecimals, ShortestDecimal& shortest) {
   const auto bits = std::bit_cast<uint64_t>(magnitude);
   const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   const int exponent = static_cast<int>(bits >> 52) - 1075;
@@ -183,7 +183,11 @@ Tried TryMostDecimals(double magnitude, uint64_t& digits, int& decimals) {
 // appended while the product stays below kLargestProduct, and no shorter one exists
 // where it fails: so one try at the most decimals decides, and the zeros that end its
 // digits give the shortest text. With keepZeros those zeros are left on.
-bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest, bool keepZeros = false) {
+// (Inlined into both callers: most magnitudes take the one try, a few dozen
+// instructions, and a call's frame would be a good part of them; the longer search is
+// the called one.)
+[[gnu::always_inline]] inline bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest,
+                                                         bool keepZeros = false) {
   uint64_t digits = 0;
   int decimals = 0;
   switch (TryMostDecimals(magnitude, digits, decimals)) {

@@ -5,6 +5,7 @@
 // canvas plugins and of the device bridge; the image renderer's build has none of it.
 #pragma once
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -95,8 +96,15 @@ class SVGPathUtil {
                               const _POINTDOUBLE& end, const _POINTDOUBLE& min);
   static bool CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
                                const _POINTDOUBLE& end, const _POINTDOUBLE& min, const _POINTDOUBLE& max);
-  // Widens min and max by the point unless it is the no-point.
-  static void AccumulatePointBounds(const _POINTDOUBLE& point, _POINTDOUBLE& min, _POINTDOUBLE& max);
+  // Widens min and max by the point unless it is the no-point. (Inline: the bounds of a
+  // weld's inputs and answer take it for every point.)
+  static void AccumulatePointBounds(const _POINTDOUBLE& point, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+    if (point.x <= -DBL_MAX && point.y <= -DBL_MAX) return;
+    if (point.x < min.x) min.x = point.x;
+    if (point.y < min.y) min.y = point.y;
+    if (point.x > max.x) max.x = point.x;
+    if (point.y > max.y) max.y = point.y;
+  }
   // Orientation of all the path's points taken as one polygon: true when it turns
   // clockwise with the y axis up (counter-clockwise on a y-down screen). A path
   // without points, or with zero area, gives false.

@@ -378,14 +378,6 @@ void SVGPathUtil::ExpandRectByPath(const std::string& path, _RECTDOUBLE& rect) {
   rect.Expand(pathRect);
 }
 
-void SVGPathUtil::AccumulatePointBounds(const _POINTDOUBLE& point, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  if (IsNoPoint(point)) return;
-  if (point.x < min.x) min.x = point.x;
-  if (point.y < min.y) min.y = point.y;
-  if (point.x > max.x) max.x = point.x;
-  if (point.y > max.y) max.y = point.y;
-}
-
 void SVGPathUtil::GetPathDirection(const std::string& path, bool& clockwise) {
   std::vector<_POINTDOUBLE> points;
   GetPathPoints(path, points);

@@ -15,6 +15,7 @@
 #include "PathTokenReaders.h"
 #include "PlacedInputs.h"
 #include "PlacedPathData.h"
+#include "PlacedPathText.h"
 #include "RoundTripNumberText.h"
 
 namespace engine_node_list_test {
@@ -68,6 +69,50 @@ TEST(EngineNodeList, NumbersReadAsTheirTextReads) {
     ExpectReadAlike(std::round(value * 1000) / 1000);
     ExpectReadAlike(4.9e14 - value);
     if (HasFailure()) return;
+  }
+}
+
+// Each node's numbers, in the list's order, read through their texts.
+std::vector<double> ReadingsThroughText(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy) {
+  std::vector<double> readings;
+  auto add = [&](const _POINTDOUBLE& p) {
+    readings.push_back(ReadThroughText(p.x + dx));
+    readings.push_back(ReadThroughText(p.y + dy));
+  };
+  for (const _SVGPathDataNode& node : nodes) {
+    if (node.action == 'Z') continue;
+    if (node.action == 'C') {
+      add(node.control1);
+      add(node.control2);
+    }
+    add(node.end);
+  }
+  return readings;
+}
+
+// Contours that end where they start take their start's readings again; one that ends on
+// its start but for a zero's sign must not (moved by -0, 0 and -0 stay apart and read
+// as "0" and "-0").
+TEST(EngineNodeList, ContoursEndingAtTheirStartReadAsTheirTexts) {
+  const char* const texts[] = {
+      "M 1.1 2.2 L 3 4 L 1.1 2.2 Z",
+      "M 0.1 0.7 C 1 2 3 4 0.1 0.7 Z M 5 5 L 6 5 L 5 5",
+      "M -0 0 L 5 5 L 0 0 Z",
+      "M 0 -0 L 5 5 L 0 0 Z M 0 0 L 0 -0",
+      "M 10 10 L 20 10 Z L 10 10 L 30 30 Z",  // drawing on after a close
+      "M 3 3 L 4 4 M 3 3 L 3 3",
+  };
+  const double offsets[][2] = {{0, 0}, {-0.0, -0.0}, {-0.1, 4.9e14 / 3}, {1e-7, -1e7 / 3}};
+  for (const char* text : texts) {
+    const std::vector<_SVGPathDataNode> nodes = ReadRawPathNodes(text).nodes;
+    for (const auto& offset : offsets) {
+      const PathNodeList list = EngineNodeList(nodes, offset[0], offset[1]);
+      const std::vector<double> expected = ReadingsThroughText(nodes, offset[0], offset[1]);
+      ASSERT_EQ(list.values.size(), expected.size()) << text;
+      for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(SameBits(list.values[i], expected[i]))
+            << text << " moved by " << offset[0] << ", " << offset[1] << ": value " << i;
+    }
   }
 }
 
