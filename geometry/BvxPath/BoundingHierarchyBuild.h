@@ -310,8 +310,13 @@ typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<Le
                                  std::span<std::size_t> order) {
   const bool allFinite = prepareKeys(layout, count, edges, order);
   if (count == 1) return layout.leaf(0);
+  // Folded as unionWith folds the boxes, from the edges they gave.
   Rectangle all = layout.boxOf(0);
-  for (std::size_t k = 1; k < count; ++k) all = all.unionWith(layout.boxOf(k));
+  for (std::size_t k = 1; k < count; ++k) {
+    const LeafEdges& leaf = edges[k];
+    all = Rectangle::unionOfEdges(all.minX(), all.minY(), all.maxX(), all.maxY(), leaf.minX,
+                                  leaf.minY, leaf.maxX, leaf.maxY);
+  }
   const bool wide = all.width() > all.height();
   // Sorting every run of a large tree by itself costs a sort at each of its levels; ordering
   // the leaves by each edge once, and splitting those lists as the runs are split, costs one.

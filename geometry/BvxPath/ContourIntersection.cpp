@@ -598,7 +598,9 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
     const Rectangle& box = boxes[k];
     edges[k] = {box.minX(), box.minY(), box.maxX(), box.maxY()};
   }
-  std::array<std::size_t, plainlyApartCurves> pairs{};
+  // Charged in one sum: the limit refuses by the total, as after the search's charges curve by
+  // curve.
+  std::size_t pairs = 0;
   std::vector<Intersection> found;
   for (std::size_t i = 0; i < count; ++i) {
     const Curve& curveI = all[i];
@@ -612,7 +614,7 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
             box.minY <= reach.maxY)) {
         continue;
       }
-      ++pairs[i];
+      ++pairs;
       const Curve& curveJ = all[j];
       if (j == i + 1 || (i == 0 && j == count - 1)) {
         const Point& vertex = j == i + 1 ? curveI.p1 : curveI.p0;
@@ -627,7 +629,7 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
       if (!found.empty()) return false;
     }
   }
-  for (std::size_t i = 0; i < count; ++i) WorkLimit::charge(0, pairs[i], 0, 0);
+  WorkLimit::charge(0, pairs, 0, 0);
   return true;
 }
 

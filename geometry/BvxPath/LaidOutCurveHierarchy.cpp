@@ -45,7 +45,12 @@ struct WalkOrderLayout {
   }
   Node group(Node first, Node second) {
     const std::size_t at = --free;
-    out[at] = laidOutNode(out[first].bounds.unionWith(out[second].bounds), -1);
+    // Each node's edges are those its box gives, so they are folded as its box would be.
+    const LaidOutCurveHierarchy::Node& a = out[first];
+    const LaidOutCurveHierarchy::Node& b = out[second];
+    out[at] = laidOutNode(
+        Rectangle::unionOfEdges(a.minX, a.minY, a.maxX, a.maxY, b.minX, b.minY, b.maxX, b.maxY),
+        -1);
     out[at].lastCurve = std::max(out[first].lastCurve, out[second].lastCurve);
     out[at].next = out[first].next;
     allFinite = allFinite && out[at].finite;

@@ -131,8 +131,16 @@ struct Rectangle {
   // edge is -inf: that axis keeps the upper edge as origin with extent -inf. Every box of
   // a curve, contour or tree is folded with it: defined here, so that it costs no call.
   Rectangle unionWith(const Rectangle& other) const {
-    const AxisSpan x = unionAxis(minX(), maxX(), other.minX(), other.maxX());
-    const AxisSpan y = unionAxis(minY(), maxY(), other.minY(), other.maxY());
+    return unionOfEdges(minX(), minY(), maxX(), maxY(), other.minX(), other.minY(), other.maxX(),
+                        other.maxY());
+  }
+  // unionWith for two boxes given by their edges as minX() and the others read them: a
+  // tree that keeps its nodes' edges folds them without reading them again.
+  static Rectangle unionOfEdges(double minX, double minY, double maxX, double maxY,
+                                double otherMinX, double otherMinY, double otherMaxX,
+                                double otherMaxY) {
+    const AxisSpan x = unionAxis(minX, maxX, otherMinX, otherMaxX);
+    const AxisSpan y = unionAxis(minY, maxY, otherMinY, otherMaxY);
     return {x.origin, y.origin, x.extent, y.extent};
   }
   // None when the rectangles are apart; touching rectangles give a zero extent.
