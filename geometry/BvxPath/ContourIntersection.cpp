@@ -605,7 +605,11 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
   for (std::size_t i = 0; i < count; ++i) {
     const Curve& curveI = all[i];
     if (curveI.kind() != Curve::Kind::cubic || !plainlyWithoutLoop(curveI, tolerance)) return false;
-    const Rectangle query = boxes[i].outsetBy(tolerance, tolerance);
+    // As boxes[i].outsetBy(tolerance, tolerance), from the edges it gave.
+    const Edges& own = edges[i];
+    const Rectangle query(own.minX - tolerance, own.minY - tolerance,
+                          (own.maxX - own.minX) + tolerance + tolerance,
+                          (own.maxY - own.minY) + tolerance + tolerance);
     if (!query.isFinite()) return false;
     const Edges reach{query.minX(), query.minY(), query.maxX(), query.maxY()};
     for (std::size_t j = i + 1; j < count; ++j) {
