@@ -42,8 +42,6 @@ const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
 
 constexpr _POINTDOUBLE kNoPoint{-DBL_MAX, -DBL_MAX};
 
-bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
-
 // Walkers over the nodes to write or measure: each hands its visitor (action, end point,
 // control point 1, control point 2) of every node in the text's order. The model's
 // inactive contours are passed over.
@@ -138,7 +136,7 @@ void AccumulateNodeBounds(ForEachNode&& forEachNode, MayReach&& mayReach, _POINT
       current = _POINTDOUBLE{0.0, 0.0};
       return;
     }
-    if (action == 'C' && !IsNoPoint(current) && mayReach(current, control1, control2, end)) {
+    if (action == 'C' && !SVGPathUtil::IsNoPoint(current) && mayReach(current, control1, control2, end)) {
       flattener.Clear();
       flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
                                    end.x, end.y);

@@ -96,10 +96,12 @@ class SVGPathUtil {
                               const _POINTDOUBLE& end, const _POINTDOUBLE& min);
   static bool CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
                                const _POINTDOUBLE& end, const _POINTDOUBLE& min, const _POINTDOUBLE& max);
+  // The no-point stands where a path has no current point yet (both coordinates -DBL_MAX).
+  static bool IsNoPoint(const _POINTDOUBLE& point) { return point.x <= -DBL_MAX && point.y <= -DBL_MAX; }
   // Widens min and max by the point unless it is the no-point. (Inline: the bounds of a
   // weld's inputs and answer take it for every point.)
   static void AccumulatePointBounds(const _POINTDOUBLE& point, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-    if (point.x <= -DBL_MAX && point.y <= -DBL_MAX) return;
+    if (IsNoPoint(point)) return;
     if (point.x < min.x) min.x = point.x;
     if (point.y < min.y) min.y = point.y;
     if (point.x > max.x) max.x = point.x;

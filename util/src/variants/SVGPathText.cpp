@@ -43,8 +43,6 @@ bool IsCommandLetter(char c) {
 bool IsNumberStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 bool IsNumberRunCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e'; }
 
-bool IsNoPoint(const _POINTDOUBLE& point) { return point.x <= -DBL_MAX && point.y <= -DBL_MAX; }
-
 // Codes of the commands that read numbers: m M c C h H v V l L.
 bool TakesNumbers(int code) { return code >= 1 && code <= kLineTo; }
 
