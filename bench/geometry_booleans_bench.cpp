@@ -8,9 +8,11 @@
 // lib2geom's booleans take only the crossings between two operands, never those of a path
 // with itself, and have no operation to compare there; nor with the union of two random
 // self-crossing polygons of 60 vertices (fixed seed), non-zero, against Clipper on their
-// exact vertices. Every side runs once before it is
-// timed, so that no timing includes the allocator's first growth. After the runs it prints
-// our time as a ratio to each reference; each benchmark's counters hold its accuracy.
+// exact vertices. Every side runs once before it is timed, so that no timing includes the
+// allocator's first growth, and each timed run only counts the pieces of its answers (as
+// lib2geom's side does): the areas the counters show are measured once, after the timing.
+// After the runs it prints our time as a ratio to each reference; each benchmark's
+// counters hold its accuracy.
 #include <benchmark/benchmark.h>
 
 #include <2geom/intersection-graph.h>
@@ -149,12 +151,13 @@ ClipperLib::Paths clipperRun(const Operand& a, const Operand& b, ClipperLib::Cli
 
 void runOurs(benchmark::State& state, const Workload& workload, const Operation& operation) {
   for (const auto& [a, b] : workload.pairs) benchmark::DoNotOptimize(operation.ours(a.ours, b.ours, {}));
-  double area = 0;
   for (auto _ : state) {
-    area = 0;
-    for (const auto& [a, b] : workload.pairs) area += areaOf(operation.ours(a.ours, b.ours, {}));
-    benchmark::DoNotOptimize(area);
+    std::size_t contours = 0;
+    for (const auto& [a, b] : workload.pairs) contours += operation.ours(a.ours, b.ours, {}).contours().size();
+    benchmark::DoNotOptimize(contours);
   }
+  double area = 0;
+  for (const auto& [a, b] : workload.pairs) area += areaOf(operation.ours(a.ours, b.ours, {}));
   state.counters["deviation"] = workload.deviation;
   state.counters["area"] = area;
 }
@@ -178,15 +181,14 @@ void runLib2geom(benchmark::State& state, const Workload& workload, const Operat
 
 void runClipper(benchmark::State& state, const Workload& workload, const Operation& operation) {
   for (const auto& [a, b] : workload.pairs) benchmark::DoNotOptimize(clipperRun(a, b, operation.clipper));
-  double area = 0;
   for (auto _ : state) {
-    area = 0;
-    for (const auto& [a, b] : workload.pairs) {
-      for (const ClipperLib::Path& polygon : clipperRun(a, b, operation.clipper)) {
-        area += ClipperLib::Area(polygon);
-      }
-    }
-    benchmark::DoNotOptimize(area);
+    std::size_t polygons = 0;
+    for (const auto& [a, b] : workload.pairs) polygons += clipperRun(a, b, operation.clipper).size();
+    benchmark::DoNotOptimize(polygons);
+  }
+  double area = 0;
+  for (const auto& [a, b] : workload.pairs) {
+    for (const ClipperLib::Path& polygon : clipperRun(a, b, operation.clipper)) area += ClipperLib::Area(polygon);
   }
   const double scale = workload.clipperScale;
   // The flattening's deviation, and the rounding to Clipper's integers.
