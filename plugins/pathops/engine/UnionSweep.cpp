@@ -367,6 +367,8 @@ class PieceSweep {
  public:
   PieceSweep(std::pmr::memory_resource* memory, Charge charge)
       : mPieces(memory),
+        mEdges(memory),
+        mOrder(memory),
         mEndingWhereStarts(memory),
         mMergedInto(memory),
         mEndingHere(memory),
@@ -395,7 +397,7 @@ class PieceSweep {
     int64_t piece;  // ~piece
   };
 
-  void MakeContourPieces(ClipVertex* c);
+  void ListContourEdges(ClipVertex* c);
   [[gnu::always_inline]] inline bool TakeOverRunningOn(const Place& p, size_t nextStart);
   [[gnu::always_inline]] inline size_t TakeEndingsAt(const Place& p, size_t nextEnding);
   [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
@@ -404,6 +406,15 @@ class PieceSweep {
   void NoteSumsChange() { ++mSumsChanged; }
 
   std::pmr::vector<Piece> mPieces;
+  // The edges that make pieces, by their numbers as made (as listed, contour by
+  // contour), and the order of their pieces.
+  struct Edge {
+    ClipVertex* left;  // as the piece's ends
+    ClipVertex* right;
+    int32_t winding;
+  };
+  std::pmr::vector<Edge> mEdges;
+  std::pmr::vector<uint32_t> mOrder;
   bool mHasRepeatedPiece = false;  // as sorted, before the repeated pieces merge
   // Where a contour runs on through a vertex (the vertex is the right end of one of its
   // two pieces and the left end of the other), the piece that ends there is found from
@@ -443,25 +454,42 @@ class PieceSweep {
 template <typename Charge>
 void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
   mPieces.clear();
-  // Made to size: grown by doubling, the list would be copied over and over into fresh
+  mEdges.clear();
+  // Made to size: grown by doubling, the lists would be copied over and over into fresh
   // memory.
   size_t edges = 0;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
-  mPieces.reserve(edges);
+  mEdges.reserve(edges);
   mEndingWhereStarts.assign(edges, kNoPiece);
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) MakeContourPieces(c);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ListContourEdges(c);
+  const size_t count = mEdges.size();
   // (Charged once they are made, not piece by piece.)
-  mCharge(mPieces.size());
+  mCharge(count);
   // Of pieces with the same two ends, the first in this order gives the merged piece its
-  // vertices.
-  mHasRepeatedPiece =
-      SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+  // vertices. The order is found on the edges' ends, and the pieces are made in it: made
+  // first and moved into it, every piece went through the cache twice more.
+  mHasRepeatedPiece = OrderByTwoPlaces(
+      count, [&](size_t i) { return std::make_pair(Place::Of(*mEdges[i].left), Place::Of(*mEdges[i].right)); }, mOrder);
+  mPieces.reserve(count);
+  for (const uint32_t made : mOrder) {
+    const Edge& edge = mEdges[made];
+    // (Filled in place: a whole record built aside and copied in costs a stall on every
+    // piece, its halves read back from where they were just written.)
+    Piece& piece = mPieces.emplace_back();
+    piece.leftPlace = Place::Of(*edge.left);
+    piece.rightPlace = Place::Of(*edge.right);
+    piece.left = edge.left;
+    piece.right = edge.right;
+    piece.winding = edge.winding;
+    piece.made = made;
+    piece.node = nullptr;
+  }
 }
 
 template <typename Charge>
-void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
-  bool runsOn = false;  // whether the contour's last piece made ends at v
+void PieceSweep<Charge>::ListContourEdges(ClipVertex* c) {
+  bool runsOn = false;  // whether the contour's last edge listed ends at v
   bool lastReversed = false;
   for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
     ClipVertex* w = v->next;
@@ -470,7 +498,7 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
       continue;
     }
     const bool reversed = Before(*w, *v);
-    const uint32_t made = static_cast<uint32_t>(mPieces.size());
+    const uint32_t made = static_cast<uint32_t>(mEdges.size());
     if (runsOn && reversed == lastReversed) {
       if (reversed) {
         mEndingWhereStarts[made - 1] = made;
@@ -480,18 +508,7 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
     }
     runsOn = true;
     lastReversed = reversed;
-    ClipVertex* const left = reversed ? w : v;
-    ClipVertex* const right = reversed ? v : w;
-    // (Filled in place: a whole record built aside and copied in costs a stall on every
-    // piece, its halves read back from where they were just written.)
-    Piece& piece = mPieces.emplace_back();
-    piece.leftPlace = Place::Of(*left);
-    piece.rightPlace = Place::Of(*right);
-    piece.left = left;
-    piece.right = right;
-    piece.winding = reversed ? -1 : 1;
-    piece.made = made;
-    piece.node = nullptr;
+    mEdges.push_back(Edge{reversed ? w : v, reversed ? v : w, reversed ? -1 : 1});
   }
 }
 
@@ -551,6 +568,10 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   // event.
   mCharge(2 * mPieces.size());
   mNoted.resize(mPieces.size());
+  // A crowded weld's outline is a third of its pieces or so, one of shapes that mostly
+  // overlap nothing most of them: grown from nothing by doubling, it was copied some ten
+  // times over, into memory not yet in the cache.
+  outline.reserve(outline.size() + mPieces.size() / 2);
   for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
