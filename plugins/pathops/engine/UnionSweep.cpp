@@ -377,12 +377,11 @@ class PieceSweep {
         mNoted(memory),
         mCharge(charge) {}
 
-  // The pieces of the chain's edges, sorted by their two places.
+  // The pieces of the chain's edges, sorted by their two places; pieces with the same
+  // two ends become one, their windings added, and the endings found through a start are
+  // noted.
   void MakePieces(ClipVertex* path);
   bool HasRepeatedPiece() const { return mHasRepeatedPiece; }
-  // Pieces with the same two ends become one, their windings added; and the endings
-  // found through a start are noted.
-  void MergeRepeatedPieces();
   // Events in (x, y) order, pieces ending before pieces starting at one place: the pieces
   // are in the order of their starts already, so only the endings not found through a
   // start are sorted, and the sweep takes from the two lists in turn.
@@ -398,6 +397,7 @@ class PieceSweep {
   };
 
   void ListContourEdges(ClipVertex* c);
+  void MakeMergedPieces();
   [[gnu::always_inline]] inline bool TakeOverRunningOn(const Place& p, size_t nextStart);
   [[gnu::always_inline]] inline size_t TakeEndingsAt(const Place& p, size_t nextEnding);
   [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
@@ -471,20 +471,50 @@ void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
   // first and moved into it, every piece went through the cache twice more.
   mHasRepeatedPiece = OrderByTwoPlaces(
       count, [&](size_t i) { return std::make_pair(Place::Of(*mEdges[i].left), Place::Of(*mEdges[i].right)); }, mOrder);
+  MakeMergedPieces();
+}
+
+// The pieces made in their order, each merged into the one before where the two have
+// the same two ends (which then lie side by side).
+template <typename Charge>
+void PieceSweep<Charge>::MakeMergedPieces() {
+  const size_t count = mEdges.size();
+  mMergedInto.assign(count, kNoPiece);
+  mEndingHere.assign(count, kNoPiece);
+  mFoundThroughStart.assign(count, 0);
   mPieces.reserve(count);
+  size_t found = 0;
   for (const uint32_t made : mOrder) {
     const Edge& edge = mEdges[made];
+    const Place leftPlace = Place::Of(*edge.left), rightPlace = Place::Of(*edge.right);
+    if (mHasRepeatedPiece && !mPieces.empty() && mPieces.back().leftPlace == leftPlace &&
+        mPieces.back().rightPlace == rightPlace) {
+      mPieces.back().winding += edge.winding;
+      mMergedInto[made] = static_cast<uint32_t>(mPieces.size() - 1);
+      continue;
+    }
+    const uint32_t kept = static_cast<uint32_t>(mPieces.size());
     // (Filled in place: a whole record built aside and copied in costs a stall on every
     // piece, its halves read back from where they were just written.)
     Piece& piece = mPieces.emplace_back();
-    piece.leftPlace = Place::Of(*edge.left);
-    piece.rightPlace = Place::Of(*edge.right);
+    piece.leftPlace = leftPlace;
+    piece.rightPlace = rightPlace;
     piece.left = edge.left;
     piece.right = edge.right;
     piece.winding = edge.winding;
     piece.made = made;
     piece.node = nullptr;
+    mMergedInto[made] = kept;
+    // The piece that ends where this one starts, if it is found so: its left end lies
+    // before this one's, so it came earlier and its merged number is known.
+    const uint32_t before = mEndingWhereStarts[made];
+    if (before != kNoPiece) {
+      const uint32_t ending = mEndingHere[kept] = mMergedInto[before];
+      found += mFoundThroughStart[ending] == 0 ? 1 : 0;
+      mFoundThroughStart[ending] = 1;
+    }
   }
+  mSortedEndings = mPieces.size() - found;
 }
 
 template <typename Charge>
@@ -510,38 +540,6 @@ void PieceSweep<Charge>::ListContourEdges(ClipVertex* c) {
     lastReversed = reversed;
     mEdges.push_back(Edge{reversed ? w : v, reversed ? v : w, reversed ? -1 : 1});
   }
-}
-
-template <typename Charge>
-void PieceSweep<Charge>::MergeRepeatedPieces() {
-  const size_t count = mPieces.size();
-  mMergedInto.assign(count, kNoPiece);
-  mEndingHere.assign(count, kNoPiece);
-  mFoundThroughStart.assign(count, 0);
-  size_t kept = 0, found = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (kept > 0 && mPieces[kept - 1].leftPlace == mPieces[i].leftPlace &&
-        mPieces[kept - 1].rightPlace == mPieces[i].rightPlace) {
-      mPieces[kept - 1].winding += mPieces[i].winding;
-      mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
-      continue;
-    }
-    // (Until two pieces merge, each is in its place already.)
-    if (kept != i) mPieces[kept] = mPieces[i];
-    const uint32_t made = mPieces[i].made;
-    mMergedInto[made] = static_cast<uint32_t>(kept);
-    // The piece that ends where this one starts, if it is found so: its left end lies
-    // before this one's, so it came earlier and its merged number is known.
-    const uint32_t before = mEndingWhereStarts[made];
-    if (before != kNoPiece) {
-      const uint32_t ending = mEndingHere[kept] = mMergedInto[before];
-      found += mFoundThroughStart[ending] == 0 ? 1 : 0;
-      mFoundThroughStart[ending] = 1;
-    }
-    ++kept;
-  }
-  mPieces.resize(kept);
-  mSortedEndings = kept - found;
 }
 
 template <typename Charge>
@@ -834,7 +832,6 @@ void PathBooleanEngine::UnionRun::FindOutline() {
     SweepContoursApartAfterAll();
     sweep.MakePieces(mPath);
   }
-  sweep.MergeRepeatedPieces();
   sweep.SortEndings();
   sweep.Run(mOutline);
 }
