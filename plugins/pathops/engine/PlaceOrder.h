@@ -153,87 +153,175 @@ void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Befo
   items.swap(sorted);
 }
 
-// Sorts items by two places each (`placesOf` answers the pair: by the first, then the
-// second) into the order std::sort gives them, where items with the same two places may
-// differ otherwise: which of them comes first is std::sort's choice, and callers keep
-// it. The places are sorted with each item's position, so that the order is total (large
-// lists dealt into buckets by x, small ones by the plain sort: either way on copies of
-// the places, smaller than the items a weld sorts, which are then moved once each);
-// when no two items there share both places, that is the only sorted order. Else
-// std::sort runs on the positions, each with the rank of its places among those sorted:
-// it compares ranks as it would compare the items, so it takes every step it takes on
-// the items, and their choices among equals with them, on records of a few bytes.
-// Answers whether any two items share both places.
-template <typename Item, typename Allocator, typename PlacesOf>
-bool SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
-  auto placesBefore = [&](const Item& a, const Item& b) {
-    const auto [aFirst, aSecond] = placesOf(a);
-    const auto [bFirst, bSecond] = placesOf(b);
+// Keys, each with an x that is a finite number between minX and maxX, sorted by
+// `before` (whose first key is that x, and in which no two keys are equivalent) into a
+// new list. Large lists are dealt into buckets by x (a bucket's number never decreases
+// as x grows), the few large buckets sorted, and then one pass of insertion puts each
+// key in its place: no key passes one of an earlier bucket, so each moves only within
+// its own bucket, and where most buckets hold a key or none, a branch per bucket on its
+// size (half of them mispredicted) costs more than that pass. (The buckets' sizes are
+// looked at again only where one is large.)
+template <typename Keyed, typename Allocator, typename Before>
+std::vector<Keyed, Allocator> SortKeysByX(const std::vector<Keyed, Allocator>& keys, double minX, double maxX,
+                                          Before&& before) {
+  const size_t n = keys.size();
+  std::vector<Keyed, Allocator> sorted(keys.get_allocator());
+  const double width = maxX - minX;
+  const double scale = static_cast<double>(n) / width;
+  if (n < kFewestForBuckets || n >= UINT32_MAX || !std::isfinite(width) || !std::isfinite(scale)) {
+    sorted = keys;
+    std::sort(sorted.begin(), sorted.end(), before);
+    return sorted;
+  }
+  using Numbers = std::vector<uint32_t, typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>>;
+  // (Subtraction and scaling never reverse two numbers' order, nor does the cut to an
+  // integer.)
+  const double lastBucket = static_cast<double>(n - 1);
+  Numbers start(n + 1, 0, keys.get_allocator());
+  Numbers bucketOf(n, 0, keys.get_allocator());
+  uint32_t largest = 0;  // bucket
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t bucket = static_cast<uint32_t>(std::min((keys[i].x - minX) * scale, lastBucket));
+    bucketOf[i] = bucket;
+    largest = std::max(largest, ++start[bucket + 1]);
+  }
+  for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
+  // Dealing moves each start to its bucket's end, which is where the next bucket starts.
+  sorted.resize(n);
+  for (size_t i = 0; i < n; ++i) sorted[start[bucketOf[i]]++] = keys[i];
+  if (largest > kMostSortedInPlace)
+    for (size_t b = 0, first = 0; b < n; first = start[b], ++b)
+      if (start[b] - first > kMostSortedInPlace) std::sort(sorted.begin() + first, sorted.begin() + start[b], before);
+  for (size_t i = 1; i < n; ++i) {
+    if (!before(sorted[i], sorted[i - 1])) continue;
+    const Keyed key = sorted[i];
+    size_t j = i;
+    for (; j > 0 && before(key, sorted[j - 1]); --j) sorted[j] = sorted[j - 1];
+    sorted[j] = key;
+  }
+  return sorted;
+}
+
+// The order std::sort gives items by two places each (`placesAt(i)` answers the pair of
+// the item at position i: by the first, then the second), as the positions of the `n`
+// items in that order, into `order`; where items with the same two places may differ
+// otherwise, which of them comes first is std::sort's choice, and it is kept. What is
+// sorted is each item's first x with its position (large lists dealt into buckets by x,
+// small ones by the plain sort), the places asked for only where two x are equal:
+// records of a few bytes that stay in the cache, so that a caller can make its items
+// in their order rather than make them and then move them. With the position last the
+// order is total; when no two items share both places, that is the only sorted order.
+// Else std::sort runs on the positions, each with the rank of its places among those
+// sorted: it compares ranks as it would compare the items, so it takes every step it
+// takes on the items, and their choices among equals with them, on records of a few
+// bytes. Answers whether any two items share both places. (Fewer than 2^32 items.)
+template <typename PlacesAt, typename Allocator>
+bool OrderByTwoPlaces(size_t n, PlacesAt&& placesAt, std::vector<uint32_t, Allocator>& order) {
+  order.resize(n);
+  struct Keyed {
+    double x;  // of the first place
+    uint32_t position;
+  };
+  using KeyedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Keyed>;
+  std::vector<Keyed, KeyedAllocator> keys(n, Keyed{0, 0}, order.get_allocator());
+  // (A coordinate less itself is 0 when finite, else not a number, which the sum keeps.)
+  double notFinite = 0;
+  double minX = HUGE_VAL, maxX = -HUGE_VAL;
+  for (size_t i = 0; i < n; ++i) {
+    const Place first = placesAt(i).first;
+    notFinite += (first.x - first.x) + (first.y - first.y);
+    minX = std::min(minX, first.x), maxX = std::max(maxX, first.x);
+    keys[i] = {first.x, static_cast<uint32_t>(i)};
+  }
+  auto placesBefore = [&](uint32_t a, uint32_t b) {
+    const auto [aFirst, aSecond] = placesAt(a);
+    const auto [bFirst, bSecond] = placesAt(b);
     if (!(aFirst == bFirst)) return aFirst < bFirst;
     return aSecond < bSecond;
   };
+  if (!(notFinite == 0)) {
+    // Places that are not numbers order nothing: the plain sort decides as always.
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), placesBefore);
+    for (size_t i = 1; i < n; ++i)
+      if (!placesBefore(order[i - 1], order[i])) return true;
+    return false;
+  }
+  // At equal x (-0 and 0 are equal too) the places decide, then the positions.
+  auto before = [&](const Keyed& a, const Keyed& b) {
+    if (a.x != b.x) return a.x < b.x;
+    const auto [aFirst, aSecond] = placesAt(a.position);
+    const auto [bFirst, bSecond] = placesAt(b.position);
+    if (aFirst.y != bFirst.y) return aFirst.y < bFirst.y;
+    if (!(aSecond == bSecond)) return aSecond < bSecond;
+    return a.position < b.position;
+  };
+  const std::vector<Keyed, KeyedAllocator> sortedKeys = SortKeysByX(keys, minX, maxX, before);
+  auto same = [&](const Keyed& a, const Keyed& b) {
+    if (a.x != b.x) return false;
+    const auto [aFirst, aSecond] = placesAt(a.position);
+    const auto [bFirst, bSecond] = placesAt(b.position);
+    return aFirst.y == bFirst.y && aSecond == bSecond;
+  };
+  // Items that share both places lie side by side in the sorted list.
+  bool repeated = false;
+  for (size_t k = 0; k < n; ++k) {
+    order[k] = sortedKeys[k].position;
+    if (k > 0 && same(sortedKeys[k - 1], sortedKeys[k])) {
+      repeated = true;
+      break;
+    }
+  }
+  if (!repeated) return false;
+  struct Ranked {
+    uint32_t rank, position;
+  };
+  using RankedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Ranked>;
+  std::vector<Ranked, RankedAllocator> ranked(n, Ranked{0, 0}, order.get_allocator());
+  uint32_t rank = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k > 0 && !same(sortedKeys[k - 1], sortedKeys[k])) ++rank;
+    ranked[sortedKeys[k].position] = {rank, sortedKeys[k].position};
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+  for (size_t i = 0; i < n; ++i) order[i] = ranked[i].position;
+  return true;
+}
+
+// Sorts items by two places each into the order OrderByTwoPlaces gives; answers whether
+// any two items share both places.
+template <typename Item, typename Allocator, typename PlacesOf>
+bool SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
   const size_t n = items.size();
-  if (n < 2 || n >= UINT32_MAX) {
+  if (n >= UINT32_MAX) {
+    auto placesBefore = [&](const Item& a, const Item& b) {
+      const auto [aFirst, aSecond] = placesOf(a);
+      const auto [bFirst, bSecond] = placesOf(b);
+      if (!(aFirst == bFirst)) return aFirst < bFirst;
+      return aSecond < bSecond;
+    };
     std::sort(items.begin(), items.end(), placesBefore);
     for (size_t i = 1; i < n; ++i)
       if (!placesBefore(items[i - 1], items[i])) return true;
     return false;
   }
-  struct Places {
-    Place first, second;
-    uint32_t position;
-  };
-  using PlacesAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Places>;
-  std::vector<Places, PlacesAllocator> places(items.get_allocator());
-  DealTotallyByX(
-      places, n,
-      [&](auto&& sink) {
-        for (size_t i = 0; i < n; ++i) {
-          const auto [first, second] = placesOf(items[i]);
-          sink(Places{first, second, static_cast<uint32_t>(i)});
-        }
-      },
-      [](const Places& p) { return p.first; },
-      [](const Places& a, const Places& b) {
-        if (!(a.first == b.first)) return a.first < b.first;
-        if (!(a.second == b.second)) return a.second < b.second;
-        return a.position < b.position;
-      });
-  auto same = [](const Places& a, const Places& b) { return a.first == b.first && a.second == b.second; };
-  // Items that share both places lie side by side in the sorted list.
-  size_t k = 1;
-  while (k < n && !same(places[k - 1], places[k])) ++k;
-  if (k == n) {
-    // None do: the items are moved into the list's order in place, cycle by cycle (item
-    // i goes where the item at places[i].position comes from), without a second list.
-    for (size_t i = 0; i < n; ++i) {
-      if (places[i].position == i || places[i].position == UINT32_MAX) continue;
-      const Item first = items[i];
-      size_t to = i;
-      for (size_t from = places[to].position; from != i; from = places[to].position) {
-        items[to] = items[from];
-        places[to].position = UINT32_MAX;
-        to = from;
-      }
-      items[to] = first;
-      places[to].position = UINT32_MAX;
+  using Numbers = std::vector<uint32_t, typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>>;
+  Numbers order(items.get_allocator());
+  const bool repeated = OrderByTwoPlaces(
+      n, [&](size_t i) { return placesOf(items[i]); }, order);
+  // The items moved into that order in place, cycle by cycle (item i comes from position
+  // order[i]), without a second list.
+  for (size_t i = 0; i < n; ++i) {
+    if (order[i] == i || order[i] == UINT32_MAX) continue;
+    const Item first = items[i];
+    size_t to = i;
+    for (size_t from = order[to]; from != i; from = order[to]) {
+      items[to] = items[from];
+      order[to] = UINT32_MAX;
+      to = from;
     }
-    return false;
+    items[to] = first;
+    order[to] = UINT32_MAX;
   }
-  std::vector<Item, Allocator> sorted(items.get_allocator());
-  sorted.reserve(n);
-  struct Ranked {
-    uint32_t rank, position;
-  };
-  using RankedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Ranked>;
-  std::vector<Ranked, RankedAllocator> ranked(n, Ranked{0, 0}, items.get_allocator());
-  uint32_t rank = 0;
-  for (k = 0; k < n; ++k) {
-    if (k > 0 && !same(places[k - 1], places[k])) ++rank;
-    ranked[places[k].position] = {rank, places[k].position};
-  }
-  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-  for (const Ranked& r : ranked) sorted.push_back(items[r.position]);
-  items.swap(sorted);
-  return true;
+  return repeated;
 }

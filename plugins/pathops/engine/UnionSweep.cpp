@@ -367,6 +367,8 @@ class PieceSweep {
  public:
   PieceSweep(std::pmr::memory_resource* memory, Charge charge)
       : mPieces(memory),
+        mEdges(memory),
+        mOrder(memory),
         mEndingWhereStarts(memory),
         mMergedInto(memory),
         mEndingHere(memory),
@@ -375,12 +377,11 @@ class PieceSweep {
         mNoted(memory),
         mCharge(charge) {}
 
-  // The pieces of the chain's edges, sorted by their two places.
+  // The pieces of the chain's edges, sorted by their two places; pieces with the same
+  // two ends become one, their windings added, and the endings found through a start are
+  // noted.
   void MakePieces(ClipVertex* path);
   bool HasRepeatedPiece() const { return mHasRepeatedPiece; }
-  // Pieces with the same two ends become one, their windings added; and the endings
-  // found through a start are noted.
-  void MergeRepeatedPieces();
   // Events in (x, y) order, pieces ending before pieces starting at one place: the pieces
   // are in the order of their starts already, so only the endings not found through a
   // start are sorted, and the sweep takes from the two lists in turn.
@@ -395,7 +396,8 @@ class PieceSweep {
     int64_t piece;  // ~piece
   };
 
-  void MakeContourPieces(ClipVertex* c);
+  void ListContourEdges(ClipVertex* c);
+  void MakeMergedPieces();
   [[gnu::always_inline]] inline bool TakeOverRunningOn(const Place& p, size_t nextStart);
   [[gnu::always_inline]] inline size_t TakeEndingsAt(const Place& p, size_t nextEnding);
   [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
@@ -404,6 +406,15 @@ class PieceSweep {
   void NoteSumsChange() { ++mSumsChanged; }
 
   std::pmr::vector<Piece> mPieces;
+  // The edges that make pieces, by their numbers as made (as listed, contour by
+  // contour), and the order of their pieces.
+  struct Edge {
+    ClipVertex* left;  // as the piece's ends
+    ClipVertex* right;
+    int32_t winding;
+  };
+  std::pmr::vector<Edge> mEdges;
+  std::pmr::vector<uint32_t> mOrder;
   bool mHasRepeatedPiece = false;  // as sorted, before the repeated pieces merge
   // Where a contour runs on through a vertex (the vertex is the right end of one of its
   // two pieces and the left end of the other), the piece that ends there is found from
@@ -443,25 +454,72 @@ class PieceSweep {
 template <typename Charge>
 void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
   mPieces.clear();
-  // Made to size: grown by doubling, the list would be copied over and over into fresh
+  mEdges.clear();
+  // Made to size: grown by doubling, the lists would be copied over and over into fresh
   // memory.
   size_t edges = 0;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
-  mPieces.reserve(edges);
+  mEdges.reserve(edges);
   mEndingWhereStarts.assign(edges, kNoPiece);
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) MakeContourPieces(c);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ListContourEdges(c);
+  const size_t count = mEdges.size();
   // (Charged once they are made, not piece by piece.)
-  mCharge(mPieces.size());
+  mCharge(count);
   // Of pieces with the same two ends, the first in this order gives the merged piece its
-  // vertices.
-  mHasRepeatedPiece =
-      SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+  // vertices. The order is found on the edges' ends, and the pieces are made in it: made
+  // first and moved into it, every piece went through the cache twice more.
+  mHasRepeatedPiece = OrderByTwoPlaces(
+      count, [&](size_t i) { return std::make_pair(Place::Of(*mEdges[i].left), Place::Of(*mEdges[i].right)); }, mOrder);
+  MakeMergedPieces();
+}
+
+// The pieces made in their order, each merged into the one before where the two have
+// the same two ends (which then lie side by side).
+template <typename Charge>
+void PieceSweep<Charge>::MakeMergedPieces() {
+  const size_t count = mEdges.size();
+  mMergedInto.assign(count, kNoPiece);
+  mEndingHere.assign(count, kNoPiece);
+  mFoundThroughStart.assign(count, 0);
+  mPieces.reserve(count);
+  size_t found = 0;
+  for (const uint32_t made : mOrder) {
+    const Edge& edge = mEdges[made];
+    const Place leftPlace = Place::Of(*edge.left), rightPlace = Place::Of(*edge.right);
+    if (mHasRepeatedPiece && !mPieces.empty() && mPieces.back().leftPlace == leftPlace &&
+        mPieces.back().rightPlace == rightPlace) {
+      mPieces.back().winding += edge.winding;
+      mMergedInto[made] = static_cast<uint32_t>(mPieces.size() - 1);
+      continue;
+    }
+    const uint32_t kept = static_cast<uint32_t>(mPieces.size());
+    // (Filled in place: a whole record built aside and copied in costs a stall on every
+    // piece, its halves read back from where they were just written.)
+    Piece& piece = mPieces.emplace_back();
+    piece.leftPlace = leftPlace;
+    piece.rightPlace = rightPlace;
+    piece.left = edge.left;
+    piece.right = edge.right;
+    piece.winding = edge.winding;
+    piece.made = made;
+    piece.node = nullptr;
+    mMergedInto[made] = kept;
+    // The piece that ends where this one starts, if it is found so: its left end lies
+    // before this one's, so it came earlier and its merged number is known.
+    const uint32_t before = mEndingWhereStarts[made];
+    if (before != kNoPiece) {
+      const uint32_t ending = mEndingHere[kept] = mMergedInto[before];
+      found += mFoundThroughStart[ending] == 0 ? 1 : 0;
+      mFoundThroughStart[ending] = 1;
+    }
+  }
+  mSortedEndings = mPieces.size() - found;
 }
 
 template <typename Charge>
-void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
-  bool runsOn = false;  // whether the contour's last piece made ends at v
+void PieceSweep<Charge>::ListContourEdges(ClipVertex* c) {
+  bool runsOn = false;  // whether the contour's last edge listed ends at v
   bool lastReversed = false;
   for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
     ClipVertex* w = v->next;
@@ -470,7 +528,7 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
       continue;
     }
     const bool reversed = Before(*w, *v);
-    const uint32_t made = static_cast<uint32_t>(mPieces.size());
+    const uint32_t made = static_cast<uint32_t>(mEdges.size());
     if (runsOn && reversed == lastReversed) {
       if (reversed) {
         mEndingWhereStarts[made - 1] = made;
@@ -480,51 +538,8 @@ void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
     }
     runsOn = true;
     lastReversed = reversed;
-    ClipVertex* const left = reversed ? w : v;
-    ClipVertex* const right = reversed ? v : w;
-    // (Filled in place: a whole record built aside and copied in costs a stall on every
-    // piece, its halves read back from where they were just written.)
-    Piece& piece = mPieces.emplace_back();
-    piece.leftPlace = Place::Of(*left);
-    piece.rightPlace = Place::Of(*right);
-    piece.left = left;
-    piece.right = right;
-    piece.winding = reversed ? -1 : 1;
-    piece.made = made;
-    piece.node = nullptr;
+    mEdges.push_back(Edge{reversed ? w : v, reversed ? v : w, reversed ? -1 : 1});
   }
-}
-
-template <typename Charge>
-void PieceSweep<Charge>::MergeRepeatedPieces() {
-  const size_t count = mPieces.size();
-  mMergedInto.assign(count, kNoPiece);
-  mEndingHere.assign(count, kNoPiece);
-  mFoundThroughStart.assign(count, 0);
-  size_t kept = 0, found = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (kept > 0 && mPieces[kept - 1].leftPlace == mPieces[i].leftPlace &&
-        mPieces[kept - 1].rightPlace == mPieces[i].rightPlace) {
-      mPieces[kept - 1].winding += mPieces[i].winding;
-      mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
-      continue;
-    }
-    // (Until two pieces merge, each is in its place already.)
-    if (kept != i) mPieces[kept] = mPieces[i];
-    const uint32_t made = mPieces[i].made;
-    mMergedInto[made] = static_cast<uint32_t>(kept);
-    // The piece that ends where this one starts, if it is found so: its left end lies
-    // before this one's, so it came earlier and its merged number is known.
-    const uint32_t before = mEndingWhereStarts[made];
-    if (before != kNoPiece) {
-      const uint32_t ending = mEndingHere[kept] = mMergedInto[before];
-      found += mFoundThroughStart[ending] == 0 ? 1 : 0;
-      mFoundThroughStart[ending] = 1;
-    }
-    ++kept;
-  }
-  mPieces.resize(kept);
-  mSortedEndings = kept - found;
 }
 
 template <typename Charge>
@@ -551,6 +566,10 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   // event.
   mCharge(2 * mPieces.size());
   mNoted.resize(mPieces.size());
+  // A crowded weld's outline is a third of its pieces or so, one of shapes that mostly
+  // overlap nothing most of them: grown from nothing by doubling, it was copied some ten
+  // times over, into memory not yet in the cache.
+  outline.reserve(outline.size() + mPieces.size() / 2);
   for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
@@ -813,7 +832,6 @@ void PathBooleanEngine::UnionRun::FindOutline() {
     SweepContoursApartAfterAll();
     sweep.MakePieces(mPath);
   }
-  sweep.MergeRepeatedPieces();
   sweep.SortEndings();
   sweep.Run(mOutline);
 }

@@ -164,6 +164,59 @@ TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
   }
 }
 
+// The order found from the first x alone, the places read only at equal x, names the
+// positions the plain sort puts the items at: around the size where the buckets start,
+// with both zeros in one bucket, one crowded bucket among single ones (it alone sorted
+// whole, the rest by the one pass of insertion), keys far off the others' scale, and
+// items with the same two places far apart in the list.
+TEST(OrderByTwoPlaces, NamesThePositionsThePlainSortPuts) {
+  struct Layout {
+    const char* name;
+    double (*x)(std::mt19937&, size_t);
+    bool repeats;
+  };
+  // clang-format off
+  const Layout layouts[] = {
+    {"spread",        [](std::mt19937& r, size_t) { return r() / 4294967296.0 * 1e7; }, false},
+    {"both zeros",    [](std::mt19937& r, size_t i) { return i % 7 == 0 ? (r() % 2 == 0 ? 0.0 : -0.0) : 1 + r() / 4294967296.0; }, false},
+    {"one crowded",   [](std::mt19937& r, size_t i) { return i % 5 == 0 ? 3.25 : r() / 4294967296.0 * 100; }, false},
+    {"far off",       [](std::mt19937& r, size_t i) { return i == 3 ? 1e300 : 1e6 + r() / 4294967296.0 * 1e-2; }, false},
+    {"repeats apart", [](std::mt19937& r, size_t) { return std::floor(r() / 4294967296.0 * 400); }, true},
+  };
+  // clang-format on
+  struct Numbered {
+    Place first, second;
+    uint32_t number;
+  };
+  std::mt19937 random(20261225);
+  for (const Layout& layout : layouts) {
+    for (const size_t n : {size_t{2}, size_t{511}, size_t{512}, size_t{513}, size_t{2500}}) {
+      std::vector<Numbered> items;
+      for (size_t i = 0; i < n; ++i) {
+        const double x = layout.x(random, i);
+        // (Without repeats, a second place no other item has.)
+        const double y = layout.repeats ? static_cast<double>(random() % 2) : static_cast<double>(i);
+        items.push_back({{x, static_cast<double>(random() % 2)}, {x + 1, y}, static_cast<uint32_t>(i)});
+      }
+      std::vector<Numbered> plain = items;
+      std::sort(plain.begin(), plain.end(), [](const Numbered& a, const Numbered& b) {
+        if (!(a.first == b.first)) return a.first < b.first;
+        return a.second < b.second;
+      });
+      bool repeated = false;
+      for (size_t i = 1; i < n; ++i)
+        repeated = repeated || (plain[i - 1].first == plain[i].first && plain[i - 1].second == plain[i].second);
+      std::vector<uint32_t> order;
+      const bool answered = OrderByTwoPlaces(
+          n, [&](size_t i) { return std::make_pair(items[i].first, items[i].second); }, order);
+      EXPECT_EQ(answered, repeated) << layout.name << ", " << n << " items";
+      ASSERT_EQ(order.size(), n);
+      for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(order[i], plain[i].number) << layout.name << ", " << n << " items, at " << i;
+    }
+  }
+}
+
 ClipVertex At(double x, double y) {
   ClipVertex v;
   v.x = x, v.y = y;
