@@ -318,11 +318,10 @@ bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b, const 
 // of an angle (about half a degree) on either side.
 constexpr double separatedConesSine = 0.01;
 
-// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
-// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
-// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
-// separatedConesSine of its own vertex.
-bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+// As conesApartAt, from unit directions: the test for directions so short or so long that
+// the squares and products of the raw ones would leave the normal numbers.
+bool conesApartByUnitDirections(const Curve& a, const Point& vertexA, const Curve& b,
+                                const Point& vertexB) {
   // The unit directions from each vertex to its curve's control points, those of b turned about
   // (negating is exact), so that every one must lie on the side of a line through the
   // vertex by the margin. Up to four points for each curve.
@@ -391,6 +390,122 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   }
   return allOnSideOf(directionX[leftmost] + directionX[rightmost],
                      directionY[leftmost] + directionY[rightmost]);
+}
+
+// The square of separatedConesSine, which the squared test compares with.
+constexpr double separatedConesSineSquared = separatedConesSine * separatedConesSine;
+// Raw directions whose squared lengths lie within these bounds keep every product of the
+// squared test, up to the sixth power of a length, within the normal numbers.
+constexpr double shortestSquaredDirection = 0x1p-300;
+constexpr double longestSquaredDirection = 0x1p+300;
+
+// The directions from a vertex to the control points of the curves that meet there, kept
+// unnormalised with their squared lengths: whether they lie on one side of a line by
+// separatedConesSine is then a comparison of products, with no square root or division for
+// each direction.
+struct RawDirections {
+  enum class Side { apart, notApart, undecided };
+
+  double x[8];
+  double y[8];
+  double squaredLength[8];
+  std::size_t count = 0;
+  double sumX = 0;
+  double sumY = 0;
+  // A direction whose products would leave the normal numbers.
+  bool outsideSquaredRange = false;
+
+  // Adds the direction to `point`, with `side` 1 or -1 (negating is exact); false when it
+  // has no finite length, which defeats the test.
+  bool add(const Point& point, const Point& vertex, double side) {
+    const double dx = side * (point.x - vertex.x);
+    const double dy = side * (point.y - vertex.y);
+    const double squared = dx * dx + dy * dy;
+    if (!(squared >= shortestSquaredDirection && squared <= longestSquaredDirection)) {
+      if (!(squared <= std::numeric_limits<double>::max())) return false;
+      // The shared end itself, the apex of the cone, adds no direction.
+      if (dx == 0 && dy == 0) return true;
+      outsideSquaredRange = true;
+    }
+    x[count] = dx;
+    y[count] = dy;
+    squaredLength[count] = squared;
+    ++count;
+    sumX = sumX + dx;
+    sumY = sumY + dy;
+    return true;
+  }
+
+  bool addCurve(const Curve& c, const Point& vertex, double side) {
+    if (!add(c.p0, vertex, side)) return false;
+    if (c.c0) {
+      if (!add(*c.c0, vertex, side)) return false;
+      if (c.c1 && !add(*c.c1, vertex, side)) return false;
+    }
+    return add(c.p1, vertex, side);
+  }
+
+  // Whether every direction d makes n . d >= separatedConesSine |n| |d| with the normal n =
+  // (normalX, normalY): with n . d positive, the squares of both sides compare the same way.
+  // Undecided where a bound leaves the normal numbers.
+  Side onSideOf(double normalX, double normalY) const {
+    const double bound = separatedConesSineSquared * (normalX * normalX + normalY * normalY);
+    for (std::size_t k = 0; k < count; ++k) {
+      const double along = normalX * x[k] + normalY * y[k];
+      const double least = bound * squaredLength[k];
+      if (!(least >= std::numeric_limits<double>::min())) return Side::undecided;
+      if (!(along > 0 && along * along >= least)) return Side::notApart;
+    }
+    return Side::apart;
+  }
+
+  // Where all the directions lie within less than a half turn, those farthest round either
+  // way bound the narrowest arc that holds them all, whose bisector leaves every direction
+  // the widest margin: no line through the vertex does better. Elsewhere the pick is
+  // arbitrary, and the test fails as it must. The signs of the cross products, and so the
+  // pick, do not depend on the directions' lengths.
+  Side onSideOfBisector() const {
+    std::size_t left = 0;
+    std::size_t right = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+      if (x[left] * y[k] - y[left] * x[k] > 0) left = k;
+      if (x[right] * y[k] - y[right] * x[k] < 0) right = k;
+    }
+    // The sum of the two extremes, each scaled by the other's length.
+    const double leftLength = std::sqrt(squaredLength[left]);
+    const double rightLength = std::sqrt(squaredLength[right]);
+    return onSideOf(x[left] * rightLength + x[right] * leftLength,
+                    y[left] * rightLength + y[right] * leftLength);
+  }
+};
+
+// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
+// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
+// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
+// separatedConesSine of its own vertex.
+bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+  // Those of b turned about, so that every direction must lie on the side of a line
+  // through the vertex by the margin. Up to four points for each curve.
+  RawDirections directions;
+  if (!directions.addCurve(a, vertexA, 1)) return false;
+  const std::size_t countOfA = directions.count;
+  if (!directions.addCurve(b, vertexB, -1)) return false;
+  // Each curve reaches away from the shared end, or the pair is a point.
+  if (countOfA == 0 || directions.count == countOfA) return false;
+  if (directions.outsideSquaredRange) return conesApartByUnitDirections(a, vertexA, b, vertexB);
+  // The plain sum of the directions, which needs no square root, settles nearly every
+  // joint: any it shows apart the bisector shows apart too, so trying it first changes no
+  // answer.
+  using Side = RawDirections::Side;
+  if (directions.onSideOf(directions.sumX, directions.sumY) == Side::apart) return true;
+  switch (directions.onSideOfBisector()) {
+    case Side::apart: return true;
+    case Side::notApart: return false;
+    // Extremes all but opposite leave a bisector too short for the squares to keep their
+    // precision; no line parts such directions, but the unit directions decide as ever.
+    case Side::undecided: break;
+  }
+  return conesApartByUnitDirections(a, vertexA, b, vertexB);
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {

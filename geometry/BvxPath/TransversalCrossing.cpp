@@ -50,7 +50,16 @@ std::optional<TangentCone> TangentCone::of(const Curve& curve) {
   return around(curve, Vector(chord.x / length, chord.y / length));
 }
 
-std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector& axis) {
+namespace {
+
+// Legs whose squared lengths lie within these bounds keep the products that compare their
+// sines, up to the fourth power of a length, within the normal numbers.
+constexpr double shortestSquaredLeg = 0x1p-250;
+constexpr double longestSquaredLeg = 0x1p+250;
+
+// As TangentCone::around, dividing out every leg's cosine and sine: for legs so short or so
+// long that the products comparing them would leave the normal numbers.
+std::optional<TangentCone> coneByUnitLegs(const Curve& curve, const Vector& axis) {
   Vector widest(1, 0);
   // Widens the cone to hold one of the derivative's control vectors (up to a common positive
   // factor, the legs of the control polygon); false when the leg turns through a right
@@ -71,6 +80,50 @@ std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector&
     if (!holds(curve.c1 ? *curve.c1 : *curve.c0, curve.p1)) return std::nullopt;
   }
   return TangentCone{axis, widest};
+}
+
+}  // namespace
+
+std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector& axis) {
+  // The cone's half angle is that of the leg farthest round from the axis. The sines of two
+  // legs compare as their cross products with the axis squared, each times the other's
+  // squared length, so only the widest leg is divided out.
+  double widestSquared = 1;
+  double widestAlong = 1;
+  double widestAcross = 0;
+  bool outsideSquaredRange = false;
+  // Widens the cone to hold one of the derivative's control vectors (up to a common positive
+  // factor, the legs of the control polygon); false when the leg turns through a right
+  // angle or more from the axis, or its products would leave the normal numbers.
+  const auto holds = [&](const Point& from, const Point& to) {
+    const Vector leg(from, to);
+    const double squared = leg.x * leg.x + leg.y * leg.y;
+    if (!(squared >= shortestSquaredLeg && squared <= longestSquaredLeg)) {
+      // A leg of no length adds no direction.
+      if (squared == 0) return true;
+      outsideSquaredRange = true;
+      return false;
+    }
+    const double along = axis.dot(leg);
+    if (!(along > 0)) return false;
+    const double across = std::fabs(cross(axis, leg));
+    if (across * across * widestSquared > widestAcross * widestAcross * squared) {
+      widestSquared = squared;
+      widestAlong = along;
+      widestAcross = across;
+    }
+    return true;
+  };
+  if (curve.c0) {
+    if (!holds(curve.p0, *curve.c0) || (curve.c1 && !holds(*curve.c0, *curve.c1)) ||
+        !holds(curve.c1 ? *curve.c1 : *curve.c0, curve.p1)) {
+      if (outsideSquaredRange) return coneByUnitLegs(curve, axis);
+      return std::nullopt;
+    }
+  }
+  if (widestAcross == 0) return TangentCone{axis, Vector(1, 0)};
+  const double magnitude = std::sqrt(widestSquared);
+  return TangentCone{axis, Vector(widestAlong / magnitude, widestAcross / magnitude)};
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "BvxPath/Curve.h"
 #include "CurvePrinters.h"
@@ -140,6 +141,72 @@ TEST(TransversalCrossingTest, AxesAloneRuleOutOnlyPairsOneConeRulesOut) {
   EXPECT_FALSE(surelyNotTransversal(unit(1), unit(1 + std::numbers::pi - 0.15)));
   EXPECT_FALSE(surelyNotTransversal(unit(1), unit(1.3)));
   EXPECT_FALSE(surelyNotTransversal(unit(1), unit(2.5)));
+}
+
+// The sine of the widest angle a leg of the control polygon makes with the chord, in long
+// double; below zero when a leg turns through a right angle or more.
+long double widestLegSine(const Curve& curve) {
+  std::vector<Point> points{curve.p0};
+  if (curve.c0) points.push_back(*curve.c0);
+  if (curve.c1) points.push_back(*curve.c1);
+  points.push_back(curve.p1);
+  const long double chordX = static_cast<long double>(curve.p1.x) - curve.p0.x;
+  const long double chordY = static_cast<long double>(curve.p1.y) - curve.p0.y;
+  long double widest = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    const long double x = static_cast<long double>(points[k].x) - points[k - 1].x;
+    const long double y = static_cast<long double>(points[k].y) - points[k - 1].y;
+    if (x == 0 && y == 0) continue;
+    const long double lengths = std::sqrt((x * x + y * y) * (chordX * chordX + chordY * chordY));
+    if (!(chordX * x + chordY * y > 0)) return -1;
+    widest = std::max(widest, std::fabs(chordX * y - chordY * x) / lengths);
+  }
+  return widest;
+}
+
+// A piece's cone opens to its widest leg, whichever leg that is and at any size: random
+// cubics and quadratics from a thousandth to ten million across, near and far from the
+// origin, and pieces of 1e-150 and 1e150, whose squared legs leave the normal numbers; a
+// piece with a leg turned through a right angle has none.
+TEST(TransversalCrossingTest, ConeOpensToTheWidestLegAtEverySize) {
+  std::mt19937_64 random(0x7a9e);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int withCone = 0;
+  int withoutCone = 0;
+  for (const double scale : {1e-3, 1.0, 1e7, 1e-150, 1e150}) {
+    // Far from the origin for a drawing; for the pieces beyond any drawing's sizes, four
+    // thousand of their sizes away.
+    const double far = scale >= 1e-3 && scale <= 1e7 ? 1 : 1e-4 * scale;
+    for (const Point origin : {Point(0, 0), Point(-2.7e7 * far, 4.1e7 * far)}) {
+      for (int round = 0; round < 400; ++round) {
+        const double along = scale * (0.5 + unit(random));
+        const auto point = [&](double t, double spread) {
+          return Point(origin.x + along * t, origin.y + scale * spread * (unit(random) - 0.5));
+        };
+        const Point p0 = point(0, 0.2);
+        const Point p1 = point(1, 0.2);
+        const double spread = 3 * unit(random);
+        const Curve curve = round % 4 == 0 ? Curve(p0, point(0.5, spread), p1)
+                                           : Curve(p0, point(unit(random), spread),
+                                                   point(unit(random), spread), p1);
+        const long double expected = widestLegSine(curve);
+        const std::optional<TangentCone> cone = TangentCone::of(curve);
+        SCOPED_TRACE(testing::PrintToString(curve));
+        if (expected < 0) {
+          ++withoutCone;
+          EXPECT_FALSE(cone.has_value());
+          continue;
+        }
+        ++withCone;
+        ASSERT_TRUE(cone.has_value());
+        EXPECT_NEAR(cone->halfAngle.y, static_cast<double>(expected), 1e-12);
+        EXPECT_NEAR(cone->halfAngle.x, static_cast<double>(std::sqrt(1 - expected * expected)),
+                    1e-12);
+      }
+    }
+  }
+  EXPECT_GT(withCone, 1000);
+  EXPECT_GT(withoutCone, 500);
 }
 
 }  // namespace
