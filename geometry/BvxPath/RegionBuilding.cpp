@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,6 +69,8 @@ RegionIndexScales indexScalesOf(const std::vector<Region>& leaves, double tolera
 }
 
 // The builder's working lists, each kept by the thread between trees (ThreadScratch.h).
+struct RetiedContoursList;
+struct NestingLeavesList;
 struct NestingKeysList;
 struct NestingPreparedList;
 struct NestingNodesList;
@@ -79,7 +82,8 @@ struct NestingOrderList;
 // can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(std::vector<Contour> contours, double tolerance) : mTolerance(tolerance) {
+  // The contours are moved out of the list.
+  Builder(std::span<Contour> contours, double tolerance) : mTolerance(tolerance) {
     mLeaves.reserve(contours.size());
     mPrepared.reserve(contours.size());
     mKeys.reserve(contours.size());
@@ -269,7 +273,8 @@ class Builder {
   }
 
   double mTolerance;
-  std::vector<Region> mLeaves;
+  // Moved out into the tree as it is made, which leaves the list's room to be kept.
+  scratch::KeptList<Region, NestingLeavesList> mLeaves;
   // Each leaf's place in the order it is taken in: its bounds' corner and its area.
   scratch::KeptList<SortKey, NestingKeysList> mKeys;
   // Point into mLeaves, which does not move while the tree is built.
@@ -296,24 +301,24 @@ Containment Region::containment(const Region& other, double absoluteTolerance) c
 
 RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
                                MeetingFreeContours& known, std::vector<double>* signedAreas) {
-  return nestedRegions(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance,
-                       signedAreas);
+  // The re-tied contours go on into the tree: their list lives only for this call.
+  scratch::KeptList<Contour, RetiedContoursList> retied;
+  retieContours(path, filterZeroAreaRegions, tolerance, &known, retied);
+  return RegionCollection(Builder(retied, tolerance).build(signedAreas));
 }
 
 RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance,
                                std::vector<double>* signedAreas) {
-  return RegionCollection(Builder(std::move(nonCrossing), tolerance).build(signedAreas));
+  return RegionCollection(Builder(nonCrossing, tolerance).build(signedAreas));
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,
                                    std::optional<double> absoluteTolerance) {
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
-  if (isNonCrossing) {
-    regions = Builder(path.contours(), tolerance).build();
-  } else {
-    regions = Builder(retiedContours(path, filterZeroAreaRegions, tolerance), tolerance).build();
-  }
+  std::vector<Contour> contours =
+      isNonCrossing ? path.contours() : retiedContours(path, filterZeroAreaRegions, tolerance);
+  regions = Builder(contours, tolerance).build();
 }
 
 }  // namespace bvx
