@@ -6,12 +6,10 @@
 #include "BvxPath/BooleanOperations.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -36,7 +34,7 @@ using Pair = WindingNumbers;
 // (ThreadScratch.h).
 struct TurnedLoopsList;
 struct OperandLoopsList;
-struct SignedAreasList;
+struct NestedBoundariesList;
 struct KeptBoundariesList;
 struct DroppedBoundariesList;
 struct CancelOrderList;
@@ -74,24 +72,6 @@ std::size_t boundaryCount(const RegionCollection& tree) {
   for (const Region& region : tree.regions) count += boundaryCount(region);
   return count;
 }
-
-// One decision for each boundary of a tree, in preorder, as forEachBoundary visits them:
-// on the stack for the few boundaries most trees have.
-class BoundaryDecisions {
- public:
-  explicit BoundaryDecisions(const RegionCollection& tree) : mCount(boundaryCount(tree)) {
-    if (mCount > mFew.size()) mMany = std::make_unique<bool[]>(mCount);
-  }
-
-  bool* begin() { return mMany ? mMany.get() : mFew.data(); }
-  bool* end() { return begin() + mCount; }
-  bool operator[](std::size_t k) const { return mMany ? mMany[k] : mFew[k]; }
-
- private:
-  std::size_t mCount;
-  std::array<bool, 32> mFew{};
-  std::unique_ptr<bool[]> mMany;
-};
 
 void appendBoundaries(Region&& region, std::vector<Boundary>& boundaries) {
   boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
@@ -387,48 +367,23 @@ Path withoutEmptyContours(std::span<Boundary> boundaries, double tolerance) {
   return pathOf(std::span(boundaries).first(kept));
 }
 
-// Takes the boundaries of a region and of the regions inside it, in preorder, that the
-// decisions (one per boundary, in the same order) keep, with their signed areas (listed in
-// the same order).
-void appendKept(Region&& region, const BoundaryDecisions& keep,
-                const std::vector<double>& signedAreas, std::size_t& next,
-                std::vector<Boundary>& boundaries) {
-  if (keep[next]) {
-    boundaries.push_back({std::move(region.outerBoundary), region.outerBounds, signedAreas[next]});
-  }
-  ++next;
-  for (Region& child : region.innerBoundary.regions) {
-    appendKept(std::move(child), keep, signedAreas, next, boundaries);
-  }
-}
-
-// The boundaries of the tree the predicate keeps, in preorder, as filtering the tree by
-// winding and listing what is left would give them: a dropped boundary's descendants take
-// its place, which leaves the preorder of the others as it was. The boundaries are taken
-// out of the tree rather than copied into a filtered one. The tree is used up.
-void takeKeptBoundaries(RegionCollection&& tree, const std::vector<double>& signedAreas,
-                        const RegionCollection::BoundaryPredicate& shouldKeep,
-                        std::vector<Boundary>& boundaries) {
-  BoundaryDecisions keep(tree);
-  bool* decision = keep.begin();
-  tree.forEachBoundary(0, [&decision, &shouldKeep](const Contour& boundary, Pair pair) {
-    *decision++ = shouldKeep(boundary, pair);
-  });
-  boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
-  std::size_t next = 0;
-  for (Region& region : tree.regions) {
-    appendKept(std::move(region), keep, signedAreas, next, boundaries);
-  }
-}
-
+// The boundaries of the re-tied combined operands' region tree the predicate keeps, in
+// preorder, as filtering the tree by winding and listing what is left would give them: a
+// dropped boundary's descendants take its place, which leaves the preorder of the others
+// as it was. The tree is never made: the boundaries are taken as the nesting lists them.
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  // The tree measures every boundary's signed area: the emptiness tests take it from there.
   // Both lists live only for this call, their room kept by the thread.
-  scratch::KeptList<double, SignedAreasList> signedAreas;
-  RegionCollection tree = retiedRegions(combined, true, known.tolerance(), known, &signedAreas);
+  scratch::KeptList<NestedBoundary, NestedBoundariesList> nested;
+  retiedBoundaries(combined, true, known.tolerance(), known, nested);
   scratch::KeptList<Boundary, KeptBoundariesList> boundaries;
-  takeKeptBoundaries(std::move(tree), signedAreas, shouldKeep, boundaries);
+  boundaries.reserve(nested.size());
+  for (NestedBoundary& boundary : nested) {
+    // The nesting measured every boundary's signed area: the emptiness tests take it.
+    if (shouldKeep(boundary.contour, boundary.windings)) {
+      boundaries.push_back({std::move(boundary.contour), boundary.bounds, boundary.signedArea});
+    }
+  }
   return withoutEmptyContours(boundaries, known.tolerance());
 }
 
@@ -583,24 +538,22 @@ Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
   // odd areas: the boundaries that run the other way are turned around. The others keep
   // the bounds the tree measured for them.
-  std::vector<double> signedAreas;
-  RegionCollection tree = retiedRegions(combinedNormalized(self, others, known), false,
-                                        known.tolerance(), known, &signedAreas);
-  BoundaryDecisions runsItsWay(tree);
-  bool* decision = runsItsWay.begin();
-  tree.forEachBoundary(0, [&decision](const Contour&, Pair pair) {
+  scratch::KeptList<NestedBoundary, NestedBoundariesList> nested;
+  retiedBoundaries(combinedNormalized(self, others, known), false, known.tolerance(), known,
+                   nested);
+  scratch::KeptList<Boundary, KeptBoundariesList> boundaries;
+  boundaries.reserve(nested.size());
+  for (NestedBoundary& boundary : nested) {
+    const Pair pair = boundary.windings;
     const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    *decision++ = insideIsOdd == runsCounterClockwise;
-  });
-  std::vector<Boundary> boundaries = boundariesOf(std::move(tree));
-  for (std::size_t k = 0; k < boundaries.size(); ++k) {
-    if (runsItsWay[k]) {
-      boundaries[k].signedArea = signedAreas[k];
+    if (insideIsOdd == runsCounterClockwise) {
+      boundaries.push_back({std::move(boundary.contour), boundary.bounds, boundary.signedArea});
       continue;
     }
-    boundaries[k].contour.reverse();
-    boundaries[k].bounds = boundaries[k].contour.bounds();
+    boundary.contour.reverse();
+    const Rectangle bounds = boundary.contour.bounds();
+    boundaries.push_back({std::move(boundary.contour), bounds});
   }
   return withoutEmptyContours(boundaries, known.tolerance());
 }

@@ -107,6 +107,26 @@ class Builder {
   // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
   // preorder: a region's before those inside it.
   std::vector<Region> build(std::vector<double>* signedAreas = nullptr) {
+    place();
+    std::vector<Region> regions;
+    regions.reserve(mTop.size());
+    if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
+    for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
+    return regions;
+  }
+
+  // The boundaries in the order forEachBoundary visits those of the tree build() makes,
+  // with the winding numbers it gives them, taken out of the leaves without making the
+  // tree.
+  void takeBoundaries(std::vector<NestedBoundary>& boundaries) {
+    place();
+    boundaries.reserve(boundaries.size() + mLeaves.size());
+    for (const std::size_t leaf : mTop) takeSubtree(leaf, 0, boundaries);
+  }
+
+ private:
+  // Every leaf placed in the tree over leaf indices.
+  void place() {
     scratch::KeptList<std::size_t, NestingOrderList> order;
     order.resize(mLeaves.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -121,14 +141,8 @@ class Builder {
       if (!offer(topLevel, *next)) append(*next, topLevel);
     }
     chargeWork(0, true);
-    std::vector<Region> regions;
-    regions.reserve(mTop.size());
-    if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
-    for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
-    return regions;
   }
 
- private:
   // Levels with more regions than this are searched through the index.
   static constexpr std::size_t levelsWorthAnIndex = 32;
   // Work units gathered before they are charged to the work limit.
@@ -272,6 +286,21 @@ class Builder {
     return region;
   }
 
+  // A boundary inside `ambient` and those inside it: one more inside a counter-clockwise
+  // boundary, one less inside a clockwise one. The depth of a tree never takes the number
+  // near the ends of its range.
+  void takeSubtree(std::size_t leaf, std::int64_t ambient,
+                   std::vector<NestedBoundary>& boundaries) {
+    Region& region = mLeaves[leaf];
+    const std::int64_t inner =
+        region.outerWinding == Contour::Winding::counterClockwise ? ambient + 1 : ambient - 1;
+    boundaries.push_back({std::move(region.outerBoundary),
+                          region.outerBounds,
+                          mKeys[leaf].signedArea,
+                          {ambient, inner}});
+    for (const std::size_t child : mNodes[leaf].children) takeSubtree(child, inner, boundaries);
+  }
+
   double mTolerance;
   // Moved out into the tree as it is made, which leaves the list's room to be kept.
   scratch::KeptList<Region, NestingLeavesList> mLeaves;
@@ -305,6 +334,13 @@ RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, dou
   scratch::KeptList<Contour, RetiedContoursList> retied;
   retieContours(path, filterZeroAreaRegions, tolerance, &known, retied);
   return RegionCollection(Builder(retied, tolerance).build(signedAreas));
+}
+
+void retiedBoundaries(const Path& path, bool filterZeroAreaRegions, double tolerance,
+                      MeetingFreeContours& known, std::vector<NestedBoundary>& boundaries) {
+  scratch::KeptList<Contour, RetiedContoursList> retied;
+  retieContours(path, filterZeroAreaRegions, tolerance, &known, retied);
+  Builder(retied, tolerance).takeBoundaries(boundaries);
 }
 
 RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance,
