@@ -6,12 +6,10 @@
 #include "BvxPath/BooleanOperations.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -23,6 +21,7 @@
 #include "BvxPath/OperandScale.h"
 #include "BvxPath/PolygonSweepOperation.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPath/ThreadScratch.h"
 #include "BvxPath/WorkLimit.h"
 
 namespace bvx {
@@ -30,6 +29,15 @@ namespace bvx {
 namespace {
 
 using Pair = WindingNumbers;
+
+// Working lists of one operation's answer, each kept by the thread between operations
+// (ThreadScratch.h).
+struct TurnedLoopsList;
+struct OperandLoopsList;
+struct NestedBoundariesList;
+struct KeptBoundariesList;
+struct DroppedBoundariesList;
+struct CancelOrderList;
 
 double operationTolerance(const Path& self, std::span<const Path> others,
                           std::optional<double> absoluteTolerance) {
@@ -64,24 +72,6 @@ std::size_t boundaryCount(const RegionCollection& tree) {
   for (const Region& region : tree.regions) count += boundaryCount(region);
   return count;
 }
-
-// One decision for each boundary of a tree, in preorder, as forEachBoundary visits them:
-// on the stack for the few boundaries most trees have.
-class BoundaryDecisions {
- public:
-  explicit BoundaryDecisions(const RegionCollection& tree) : mCount(boundaryCount(tree)) {
-    if (mCount > mFew.size()) mMany = std::make_unique<bool[]>(mCount);
-  }
-
-  bool* begin() { return mMany ? mMany.get() : mFew.data(); }
-  bool* end() { return begin() + mCount; }
-  bool operator[](std::size_t k) const { return mMany ? mMany[k] : mFew[k]; }
-
- private:
-  std::size_t mCount;
-  std::array<bool, 32> mFew{};
-  std::unique_ptr<bool[]> mMany;
-};
 
 void appendBoundaries(Region&& region, std::vector<Boundary>& boundaries) {
   boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
@@ -227,8 +217,8 @@ std::optional<LoneLoop> loneLoopOf(const Path& operand) {
 
 // The re-tied loops of an operand's closed contours normalised and added to the combined
 // operands. A lone loop equal to `lone`, the operand's measured ahead, is not measured
-// again.
-void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFreeContours& known,
+// again. The loops are taken.
+void addRetiedLoops(std::vector<Contour>& loops, const LoneLoop* lone, MeetingFreeContours& known,
                     bool searchedLater, bool turned, CombinedOperands& combined) {
   if (loops.size() == 1) {
     // Where the loop is the lone one, its direction is not measured again.
@@ -260,7 +250,8 @@ bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeCont
   contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
   const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
-  std::vector<Contour> loops = retiedContours(path, false, known.tolerance(), &known);
+  scratch::KeptList<Contour, TurnedLoopsList> loops;
+  retieContours(path, false, known.tolerance(), &known, loops);
   if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
   Boundary boundary = loopBoundary(std::move(loops.front()), known, searchedLater, false);
   combined.add(std::span(&boundary, 1), turned);
@@ -286,11 +277,13 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
   const std::vector<Contour>& contours = operand.contours();
   const bool closedThroughout = std::all_of(
       contours.begin(), contours.end(), [](const Contour& contour) { return contour.isClosed(); });
-  std::vector<Contour> loops =
-      closedThroughout
-          ? retiedContours(operand, false, known.tolerance(), &known)
-          : retiedContours(operand.closedContourPath(), false, known.tolerance(), &known);
-  addRetiedLoops(std::move(loops), lone ? &*lone : nullptr, known, searchedLater, turned, combined);
+  scratch::KeptList<Contour, OperandLoopsList> loops;
+  if (closedThroughout) {
+    retieContours(operand, false, known.tolerance(), &known, loops);
+  } else {
+    retieContours(operand.closedContourPath(), false, known.tolerance(), &known, loops);
+  }
+  addRetiedLoops(loops, lone ? &*lone : nullptr, known, searchedLater, turned, combined);
 }
 
 void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
@@ -333,18 +326,19 @@ bool cancelOut(const Boundary& first, const Boundary& second, double tolerance) 
 
 // The result of an area operation without what fills nothing: contours without area for
 // their size, and pairs of contours that cancel out. A machine would cut both.
-Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
+Path withoutEmptyContours(std::span<Boundary> boundaries, double tolerance) {
   // A lone boundary, as most results are, has none to cancel out with.
   if (boundaries.size() == 1) {
     const bool kept = !enclosesNothing(boundaries.front(), tolerance);
     return pathOf(std::span(boundaries).first(kept ? 1 : 0));
   }
-  std::vector<bool> dropped(boundaries.size(), false);
+  scratch::KeptList<std::uint8_t, DroppedBoundariesList> dropped;
+  dropped.resize(boundaries.size());
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
-    dropped[i] = enclosesNothing(boundaries[i], tolerance);
+    dropped[i] = enclosesNothing(boundaries[i], tolerance) ? 1 : 0;
   }
   // Candidates for cancelling out lie together in order of their left edges.
-  std::vector<std::size_t> order;
+  scratch::KeptList<std::size_t, CancelOrderList> order;
   order.reserve(boundaries.size());
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
     if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
@@ -358,8 +352,8 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
       const std::size_t j = order[m];
       if (left(j) - left(i) > tolerance) break;
       if (!dropped[j] && cancelOut(boundaries[i], boundaries[j], tolerance)) {
-        dropped[i] = true;
-        dropped[j] = true;
+        dropped[i] = 1;
+        dropped[j] = 1;
       }
     }
   }
@@ -373,49 +367,24 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   return pathOf(std::span(boundaries).first(kept));
 }
 
-// Takes the boundaries of a region and of the regions inside it, in preorder, that the
-// decisions (one per boundary, in the same order) keep, with their signed areas (listed in
-// the same order).
-void appendKept(Region&& region, const BoundaryDecisions& keep,
-                const std::vector<double>& signedAreas, std::size_t& next,
-                std::vector<Boundary>& boundaries) {
-  if (keep[next]) {
-    boundaries.push_back({std::move(region.outerBoundary), region.outerBounds, signedAreas[next]});
-  }
-  ++next;
-  for (Region& child : region.innerBoundary.regions) {
-    appendKept(std::move(child), keep, signedAreas, next, boundaries);
-  }
-}
-
-// The boundaries of the tree the predicate keeps, in preorder, as filtering the tree by
-// winding and listing what is left would give them: a dropped boundary's descendants take
-// its place, which leaves the preorder of the others as it was. The boundaries are taken
-// out of the tree rather than copied into a filtered one. The tree is used up.
-std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
-                                       const std::vector<double>& signedAreas,
-                                       const RegionCollection::BoundaryPredicate& shouldKeep) {
-  BoundaryDecisions keep(tree);
-  bool* decision = keep.begin();
-  tree.forEachBoundary(0, [&decision, &shouldKeep](const Contour& boundary, Pair pair) {
-    *decision++ = shouldKeep(boundary, pair);
-  });
-  std::vector<Boundary> boundaries;
-  boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
-  std::size_t next = 0;
-  for (Region& region : tree.regions) {
-    appendKept(std::move(region), keep, signedAreas, next, boundaries);
-  }
-  return boundaries;
-}
-
+// The boundaries of the re-tied combined operands' region tree the predicate keeps, in
+// preorder, as filtering the tree by winding and listing what is left would give them: a
+// dropped boundary's descendants take its place, which leaves the preorder of the others
+// as it was. The tree is never made: the boundaries are taken as the nesting lists them.
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  // The tree measures every boundary's signed area: the emptiness tests take it from there.
-  std::vector<double> signedAreas;
-  RegionCollection tree = retiedRegions(combined, true, known.tolerance(), known, &signedAreas);
-  return withoutEmptyContours(keptBoundariesOf(std::move(tree), signedAreas, shouldKeep),
-                              known.tolerance());
+  // Both lists live only for this call, their room kept by the thread.
+  scratch::KeptList<NestedBoundary, NestedBoundariesList> nested;
+  retiedBoundaries(combined, true, known.tolerance(), known, nested);
+  scratch::KeptList<Boundary, KeptBoundariesList> boundaries;
+  boundaries.reserve(nested.size());
+  for (NestedBoundary& boundary : nested) {
+    // The nesting measured every boundary's signed area: the emptiness tests take it.
+    if (shouldKeep(boundary.contour, boundary.windings)) {
+      boundaries.push_back({std::move(boundary.contour), boundary.bounds, boundary.signedArea});
+    }
+  }
+  return withoutEmptyContours(boundaries, known.tolerance());
 }
 
 // The default tolerance of the path's closed contours alone, measured as the path of them
@@ -569,26 +538,24 @@ Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
   // odd areas: the boundaries that run the other way are turned around. The others keep
   // the bounds the tree measured for them.
-  std::vector<double> signedAreas;
-  RegionCollection tree = retiedRegions(combinedNormalized(self, others, known), false,
-                                        known.tolerance(), known, &signedAreas);
-  BoundaryDecisions runsItsWay(tree);
-  bool* decision = runsItsWay.begin();
-  tree.forEachBoundary(0, [&decision](const Contour&, Pair pair) {
+  scratch::KeptList<NestedBoundary, NestedBoundariesList> nested;
+  retiedBoundaries(combinedNormalized(self, others, known), false, known.tolerance(), known,
+                   nested);
+  scratch::KeptList<Boundary, KeptBoundariesList> boundaries;
+  boundaries.reserve(nested.size());
+  for (NestedBoundary& boundary : nested) {
+    const Pair pair = boundary.windings;
     const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    *decision++ = insideIsOdd == runsCounterClockwise;
-  });
-  std::vector<Boundary> boundaries = boundariesOf(std::move(tree));
-  for (std::size_t k = 0; k < boundaries.size(); ++k) {
-    if (runsItsWay[k]) {
-      boundaries[k].signedArea = signedAreas[k];
+    if (insideIsOdd == runsCounterClockwise) {
+      boundaries.push_back({std::move(boundary.contour), boundary.bounds, boundary.signedArea});
       continue;
     }
-    boundaries[k].contour.reverse();
-    boundaries[k].bounds = boundaries[k].contour.bounds();
+    boundary.contour.reverse();
+    const Rectangle bounds = boundary.contour.bounds();
+    boundaries.push_back({std::move(boundary.contour), bounds});
   }
-  return withoutEmptyContours(std::move(boundaries), known.tolerance());
+  return withoutEmptyContours(boundaries, known.tolerance());
 }
 
 }  // namespace
@@ -610,8 +577,7 @@ Path sweptOrWalked(const Path& self, std::span<const Path> others,
     const Rectangle bounds = contour.bounds();
     boundaries.push_back({std::move(contour), bounds});
   }
-  return withoutEmptyContours(std::move(boundaries),
-                              operationTolerance(self, others, absoluteTolerance));
+  return withoutEmptyContours(boundaries, operationTolerance(self, others, absoluteTolerance));
 }
 
 // The operation on the operands as OperandScale lets them in: refused when not finite or

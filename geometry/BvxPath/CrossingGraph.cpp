@@ -49,6 +49,15 @@ struct UsableCutsList;
 struct PieceComponentsList;
 struct SplitRangesList;
 struct SplitEntriesList;
+struct ZeroAreaMarksList;
+struct CopiedPiecesList;
+struct OrderingHeadingsList;
+struct OrderingChainCurvesList;
+struct OrderingChainEndsList;
+struct OrderingChainOrderList;
+struct OrderingBundleList;
+struct OrderingStartsList;
+struct OrderingEdgeList;
 
 // The curves of every edge in one block, as points: each component's control points (those
 // it has) and then its end point, with a tag on its first point saying which control points
@@ -741,7 +750,8 @@ bool areasCancel(const Contour& a, const Contour& b, double tolerance) {
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
 // other: together they enclose no area. Edges are examined in creation order.
 void removeZeroAreaPairs(Graph& graph) {
-  std::vector<bool> marked(graph.edges.size(), false);
+  scratch::KeptList<std::uint8_t, ZeroAreaMarksList> marked;
+  marked.assign(graph.edges.size(), 0);
   // Room for the two edges compared, used again from pair to pair.
   Contour edgeContour(Point(0, 0), {});
   Contour otherContour(Point(0, 0), {});
@@ -772,8 +782,8 @@ void removeZeroAreaPairs(Graph& graph) {
       }
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
           edgeContains(otherContour, edgeContour, graph.tolerance)) {
-        marked[e] = true;
-        marked[o] = true;
+        marked[e] = 1;
+        marked[o] = 1;
         break;
       }
     }
@@ -801,7 +811,8 @@ bool samePoints(const Graph& graph, const Edge& edge, const Edge& other) {
 }
 
 void unifyCoincidentPieces(Graph& graph) {
-  std::vector<bool> copied(graph.edges.size(), false);
+  scratch::KeptList<std::uint8_t, CopiedPiecesList> copied;
+  copied.assign(graph.edges.size(), 0);
   Contour edgeContour(Point(0, 0), {});
   Contour otherContour(Point(0, 0), {});
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
@@ -845,7 +856,7 @@ void unifyCoincidentPieces(Graph& graph) {
         other.end = edge.end;
         other.startDirection = edge.startDirection;
         other.endDirection = edge.endDirection;
-        copied[o] = true;
+        copied[o] = 1;
       }
     }
   }
@@ -864,13 +875,12 @@ bool closeDirections(double a, double b) {
 }
 
 // The curves of the entry's edge as they leave the node, from the first that is longer than
-// the tolerance (else from its first) to the edge's far end. An edge without curves leaves
-// as a point. An incoming edge leaves the node backwards: its curves from the last, each
-// reversed. The curves are read where the graph keeps them, not copied out with the whole
-// edge; `starts` is room for where the edge's components begin.
+// the tolerance (else from its first) to the edge's far end, appended to `chain`. An edge
+// without curves leaves as a point. An incoming edge leaves the node backwards: its curves
+// from the last, each reversed. The curves are read where the graph keeps them, not copied
+// out with the whole edge; `starts` is room for where the edge's components begin.
 void leadingCurves(const Graph& graph, const Entry& entry, std::vector<std::uint32_t>& starts,
                    std::vector<Curve>& chain) {
-  chain.clear();
   const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge())];
   const PieceBlock& points = graph.piecePoints;
   const Point& start = graph.startOf(edge);
@@ -916,29 +926,44 @@ struct Heading {
 };
 
 // What ordering the entries of many nodes uses again from node to node, so that dense
-// input does not take fresh memory for each.
+// input does not take fresh memory for each; kept by the thread from graph to graph, since
+// the graph of two operands that cross has a few such nodes, and fresh memory for these
+// lists cost it more than the ordering.
 struct OrderingRoom {
-  std::vector<Heading> headings;
-  // The leading curves of each entry of a bundle, and the order sorted, by position.
-  std::vector<std::vector<Curve>> chains;
-  std::vector<std::size_t> chainOrder;
-  std::vector<Heading> sortedBundle;
+  OrderingRoom() { edge.components = scratch::taken<Contour::Component, OrderingEdgeList>(); }
+  ~OrderingRoom() { scratch::handBack<Contour::Component, OrderingEdgeList>(edge.components); }
+  OrderingRoom(const OrderingRoom&) = delete;
+  OrderingRoom& operator=(const OrderingRoom&) = delete;
+
+  scratch::KeptList<Heading, OrderingHeadingsList> headings;
+  // The leading curves of every entry of a bundle, one chain after another, chain k ending
+  // at chainEnds[k]; and the order sorted, by position.
+  scratch::KeptList<Curve, OrderingChainCurvesList> chainCurves;
+  scratch::KeptList<std::size_t, OrderingChainEndsList> chainEnds;
+  scratch::KeptList<std::size_t, OrderingChainOrderList> chainOrder;
+  scratch::KeptList<Heading, OrderingBundleList> sortedBundle;
   Contour edge{Point(0, 0), {}};
-  std::vector<std::uint32_t> componentStarts;
+  scratch::KeptList<std::uint32_t, OrderingStartsList> componentStarts;
+
+  std::span<const Curve> chain(std::size_t k) const {
+    const std::size_t begin = k == 0 ? 0 : chainEnds[k - 1];
+    return std::span<const Curve>(chainCurves).subspan(begin, chainEnds[k] - begin);
+  }
 };
 
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
 void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& room) {
-  // The chains stay where they are, their memory kept from bundle to bundle: only their
-  // positions are sorted.
-  if (room.chains.size() < bundle.size()) room.chains.resize(bundle.size());
+  // The chains stay where they are: only their positions are sorted.
+  room.chainCurves.clear();
+  room.chainEnds.clear();
   room.chainOrder.clear();
   for (std::size_t k = 0; k < bundle.size(); ++k) {
-    leadingCurves(graph, bundle[k].entry, room.componentStarts, room.chains[k]);
+    leadingCurves(graph, bundle[k].entry, room.componentStarts, room.chainCurves);
+    room.chainEnds.push_back(room.chainCurves.size());
     room.chainOrder.push_back(k);
   }
   insertionSort(std::span(room.chainOrder), [&](std::size_t a, std::size_t b) {
-    return chainDivergesCounterClockwise(room.chains[a], room.chains[b], graph.tolerance);
+    return chainDivergesCounterClockwise(room.chain(a), room.chain(b), graph.tolerance);
   });
   room.sortedBundle.clear();
   for (const std::size_t k : room.chainOrder) room.sortedBundle.push_back(bundle[k]);
@@ -1092,10 +1117,10 @@ class WalkView {
   scratch::KeptList<List, WalkNodeLists> mLists;
 };
 
-// Walks the graph into closed contours (and, for open input, open chains).
-std::vector<Contour> walk(Graph& graph) {
+// Walks the graph into closed contours (and, for open input, open chains), appended to
+// `output`.
+void walk(Graph& graph, std::vector<Contour>& output) {
   WalkView view(graph);
-  std::vector<Contour> output;
   // A walk holds each edge at most once: room for all of them at once, rather than one
   // block after another as it grows.
   scratch::KeptList<int, WalkedList> walked;
@@ -1163,20 +1188,21 @@ std::vector<Contour> walk(Graph& graph) {
   for (const std::vector<std::vector<int>>& chains : graph.savedChains) {
     for (const std::vector<int>& chain : chains) output.push_back(joinedContour(graph, chain));
   }
-  return output;
 }
 
 // The walk's answer when nothing crosses and every contour returns to a start of its own,
 // which is what most drawings are: each contour alone, closed onto its start, in order.
-// Nodes are added just as addPieces adds them, so that on any other input (null) the graph
-// goes on from where this left it.
-std::optional<std::vector<Contour>> separateLoops(Graph& graph, const Path& path) {
-  std::vector<Contour> loops;
+// Nodes are added just as addPieces adds them, so that on any other input (false, `loops`
+// left empty) the graph goes on from where this left it.
+bool separateLoops(Graph& graph, const Path& path, std::vector<Contour>& loops) {
   loops.reserve(path.contours().size());
   for (const Contour& contour : path.contours()) {
     const auto fresh = static_cast<int>(graph.nodes.size());
-    if (graph.nodeIndexAddingIfNeeded(contour.start) != fresh) return std::nullopt;
-    if (graph.nodeIndexAddingIfNeeded(contour.end()) != fresh) return std::nullopt;
+    if (graph.nodeIndexAddingIfNeeded(contour.start) != fresh ||
+        graph.nodeIndexAddingIfNeeded(contour.end()) != fresh) {
+      loops.clear();
+      return false;
+    }
     Contour loop = contour;
     if (!loop.components.empty()) loop.components.back().p = loop.start;
     // A piece that returns to its node without getting anywhere encloses nothing.
@@ -1187,7 +1213,7 @@ std::optional<std::vector<Contour>> separateLoops(Graph& graph, const Path& path
     loop.close();
     loops.push_back(std::move(loop));
   }
-  return loops;
+  return true;
 }
 
 }  // namespace
@@ -1200,6 +1226,14 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
 
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     double absoluteTolerance, MeetingFreeContours* known) {
+  std::vector<Contour> retied;
+  retieContours(path, filterZeroAreaRegions, absoluteTolerance, known, retied);
+  return retied;
+}
+
+void retieContours(const Path& path, bool filterZeroAreaRegions, double absoluteTolerance,
+                   MeetingFreeContours* known, std::vector<Contour>& retied) {
+  retied.clear();
   // Re-tying is the expensive part of every operation it serves; where it is called on its
   // own (the region collection of a path, say), it is bounded as an operation of its own.
   const WorkLimit limit;
@@ -1207,11 +1241,7 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   {
     Splits splits;
     addCrossingNodes(graph, path, known, splits);
-    if (splits.passNothing()) {
-      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
-        return std::move(*loops);
-      }
-    }
+    if (splits.passNothing() && separateLoops(graph, path, retied)) return;
     addPieces(graph, path, splits);
   }
   // Every node is made: the lookup's memory goes back for what follows to use, which on
@@ -1228,7 +1258,11 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
     if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }
-  return walk(graph);
+  // Room for the few contours crossing operands mostly make, at once: each contour takes at
+  // least one edge.
+  constexpr std::size_t usualContours = 8;
+  retied.reserve(std::min(graph.edges.size(), usualContours));
+  walk(graph, retied);
 }
 
 Path retieContoursRemovingCrossings(const Path& path, bool filterZeroAreaRegions,

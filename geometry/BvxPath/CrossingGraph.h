@@ -31,6 +31,9 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
 class MeetingFreeContours;
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     double absoluteTolerance, MeetingFreeContours* known);
+// The same written into `retied`, emptied first: a caller that re-ties often keeps its room.
+void retieContours(const Path& path, bool filterZeroAreaRegions, double absoluteTolerance,
+                   MeetingFreeContours* known, std::vector<Contour>& retied);
 
 // For two curves leaving (nearly) one point: whether `curve` turns away from `other`
 // towards the smaller angles (counter-clockwise on screen, y down). The curves are

@@ -19,6 +19,7 @@
 #include "BvxPath/Contour.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/Path.h"
+#include "BvxPath/RegionCollection.h"
 
 namespace bvx {
 
@@ -157,5 +158,18 @@ RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, dou
 // RegionCollection(Path(contours), true, false, tolerance) builds it.
 RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance,
                                std::vector<double>* signedAreas = nullptr);
+
+// A boundary of that tree with its bounds, its signed area and the winding numbers
+// outside and inside it, as the tree measured them.
+struct NestedBoundary {
+  Contour contour;
+  Rectangle bounds;
+  double signedArea;
+  WindingNumbers windings;
+};
+// The boundaries of the tree retiedRegions makes, appended in the order forEachBoundary
+// visits them, without making the tree: for a caller that reads each boundary once.
+void retiedBoundaries(const Path& path, bool filterZeroAreaRegions, double tolerance,
+                      MeetingFreeContours& known, std::vector<NestedBoundary>& boundaries);
 
 }  // namespace bvx

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,6 +69,8 @@ RegionIndexScales indexScalesOf(const std::vector<Region>& leaves, double tolera
 }
 
 // The builder's working lists, each kept by the thread between trees (ThreadScratch.h).
+struct RetiedContoursList;
+struct NestingLeavesList;
 struct NestingKeysList;
 struct NestingPreparedList;
 struct NestingNodesList;
@@ -79,7 +82,8 @@ struct NestingOrderList;
 // can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(std::vector<Contour> contours, double tolerance) : mTolerance(tolerance) {
+  // The contours are moved out of the list.
+  Builder(std::span<Contour> contours, double tolerance) : mTolerance(tolerance) {
     mLeaves.reserve(contours.size());
     mPrepared.reserve(contours.size());
     mKeys.reserve(contours.size());
@@ -103,6 +107,26 @@ class Builder {
   // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
   // preorder: a region's before those inside it.
   std::vector<Region> build(std::vector<double>* signedAreas = nullptr) {
+    place();
+    std::vector<Region> regions;
+    regions.reserve(mTop.size());
+    if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
+    for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
+    return regions;
+  }
+
+  // The boundaries in the order forEachBoundary visits those of the tree build() makes,
+  // with the winding numbers it gives them, taken out of the leaves without making the
+  // tree.
+  void takeBoundaries(std::vector<NestedBoundary>& boundaries) {
+    place();
+    boundaries.reserve(boundaries.size() + mLeaves.size());
+    for (const std::size_t leaf : mTop) takeSubtree(leaf, 0, boundaries);
+  }
+
+ private:
+  // Every leaf placed in the tree over leaf indices.
+  void place() {
     scratch::KeptList<std::size_t, NestingOrderList> order;
     order.resize(mLeaves.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -117,14 +141,8 @@ class Builder {
       if (!offer(topLevel, *next)) append(*next, topLevel);
     }
     chargeWork(0, true);
-    std::vector<Region> regions;
-    regions.reserve(mTop.size());
-    if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
-    for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
-    return regions;
   }
 
- private:
   // Levels with more regions than this are searched through the index.
   static constexpr std::size_t levelsWorthAnIndex = 32;
   // Work units gathered before they are charged to the work limit.
@@ -268,8 +286,24 @@ class Builder {
     return region;
   }
 
+  // A boundary inside `ambient` and those inside it: one more inside a counter-clockwise
+  // boundary, one less inside a clockwise one. The depth of a tree never takes the number
+  // near the ends of its range.
+  void takeSubtree(std::size_t leaf, std::int64_t ambient,
+                   std::vector<NestedBoundary>& boundaries) {
+    Region& region = mLeaves[leaf];
+    const std::int64_t inner =
+        region.outerWinding == Contour::Winding::counterClockwise ? ambient + 1 : ambient - 1;
+    boundaries.push_back({std::move(region.outerBoundary),
+                          region.outerBounds,
+                          mKeys[leaf].signedArea,
+                          {ambient, inner}});
+    for (const std::size_t child : mNodes[leaf].children) takeSubtree(child, inner, boundaries);
+  }
+
   double mTolerance;
-  std::vector<Region> mLeaves;
+  // Moved out into the tree as it is made, which leaves the list's room to be kept.
+  scratch::KeptList<Region, NestingLeavesList> mLeaves;
   // Each leaf's place in the order it is taken in: its bounds' corner and its area.
   scratch::KeptList<SortKey, NestingKeysList> mKeys;
   // Point into mLeaves, which does not move while the tree is built.
@@ -296,24 +330,31 @@ Containment Region::containment(const Region& other, double absoluteTolerance) c
 
 RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
                                MeetingFreeContours& known, std::vector<double>* signedAreas) {
-  return nestedRegions(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance,
-                       signedAreas);
+  // The re-tied contours go on into the tree: their list lives only for this call.
+  scratch::KeptList<Contour, RetiedContoursList> retied;
+  retieContours(path, filterZeroAreaRegions, tolerance, &known, retied);
+  return RegionCollection(Builder(retied, tolerance).build(signedAreas));
+}
+
+void retiedBoundaries(const Path& path, bool filterZeroAreaRegions, double tolerance,
+                      MeetingFreeContours& known, std::vector<NestedBoundary>& boundaries) {
+  scratch::KeptList<Contour, RetiedContoursList> retied;
+  retieContours(path, filterZeroAreaRegions, tolerance, &known, retied);
+  Builder(retied, tolerance).takeBoundaries(boundaries);
 }
 
 RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance,
                                std::vector<double>* signedAreas) {
-  return RegionCollection(Builder(std::move(nonCrossing), tolerance).build(signedAreas));
+  return RegionCollection(Builder(nonCrossing, tolerance).build(signedAreas));
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,
                                    std::optional<double> absoluteTolerance) {
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
-  if (isNonCrossing) {
-    regions = Builder(path.contours(), tolerance).build();
-  } else {
-    regions = Builder(retiedContours(path, filterZeroAreaRegions, tolerance), tolerance).build();
-  }
+  std::vector<Contour> contours =
+      isNonCrossing ? path.contours() : retiedContours(path, filterZeroAreaRegions, tolerance);
+  regions = Builder(contours, tolerance).build();
 }
 
 }  // namespace bvx

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "BooleanTestSupport.h"
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPrimitive/Error.h"
 
 namespace bvx {
 namespace {
 
+using boolean_test::circle;
 using boolean_test::square;
 using Winding = Contour::Winding;
 
@@ -54,6 +56,68 @@ TEST(RegionWindingWalksTest, VisitsInPreorderWithTheWindingNumbersOfBothSides) {
   tree.forEachBoundary(0, [&](const Contour& c, WindingNumbers n) { visits.push_back({c, n}); });
   EXPECT_EQ(visits,
             (std::vector<Visit>{{outerCW, {0, -1}}, {innerCCW, {-1, 0}}, {beside, {0, 1}}}));
+}
+
+// A boundary as the nesting lists it without the tree, and as the tree's walk gives it.
+struct NestingListing {
+  Contour boundary;
+  Rectangle bounds;
+  double signedArea;
+  WindingNumbers numbers;
+  friend bool operator==(const NestingListing&, const NestingListing&) = default;
+};
+
+void appendTreeListing(const Region& region, std::vector<NestingListing>& listed) {
+  listed.push_back({region.outerBoundary, region.outerBounds, 0, {}});
+  for (const Region& child : region.innerBoundary.regions) appendTreeListing(child, listed);
+}
+
+// The booleans read the re-tied nesting's boundaries straight from it: they must come in
+// the tree walk's order with its winding numbers, bounds and areas, whatever the nesting
+// and directions, also where contours cross or touch, at every scale and far out.
+TEST(RegionWindingWalksTest, NestingListsTheBoundariesAsTheTreeWalkGivesThem) {
+  const auto figures = [](double s, Point at) {
+    const auto sq = [&](double x, double y, double side, bool cw) {
+      return square(at.x + x * s, at.y + y * s, side * s, cw);
+    };
+    return std::vector<std::pair<const char*, Path>>{
+        {"nested, mixed directions, and a sibling",
+         Path(std::vector<Contour>{sq(0, 0, 10, true), sq(1, 1, 8, false), sq(2, 2, 2, true),
+                                   sq(5, 5, 2, false), sq(20, 0, 5, false)})},
+        {"two crossing squares and a circle inside their overlap",
+         Path(std::vector<Contour>{sq(0, 0, 10, false), sq(5, 5, 10, true),
+                                   circle(Point(at.x + 7.5 * s, at.y + 7.5 * s), s, true)})},
+        {"squares touching along an edge and at a corner",
+         Path(std::vector<Contour>{sq(0, 0, 4, false), sq(4, 0, 4, false), sq(8, 4, 4, true)})},
+    };
+  };
+  for (const double s : {1e-2, 1.0, 1e7}) {
+    for (const Point at : {Point(0, 0), Point(3e6, -7e6)}) {
+      for (const auto& [name, path] : figures(s, at)) {
+        SCOPED_TRACE(testing::Message() << name << " at scale " << s << " from " << at.x);
+        const double tolerance = Path::intersectionDefaultTolerance({path});
+        MeetingFreeContours treeKnown(tolerance);
+        std::vector<double> areas;
+        const RegionCollection tree = retiedRegions(path, true, tolerance, treeKnown, &areas);
+        std::vector<NestingListing> walked;
+        for (const Region& region : tree.regions) appendTreeListing(region, walked);
+        std::size_t next = 0;
+        tree.forEachBoundary(0, [&](const Contour&, WindingNumbers n) {
+          walked[next].signedArea = areas[next];
+          walked[next++].numbers = n;
+        });
+        MeetingFreeContours listedKnown(tolerance);
+        std::vector<NestedBoundary> nested;
+        retiedBoundaries(path, true, tolerance, listedKnown, nested);
+        std::vector<NestingListing> listed;
+        for (const NestedBoundary& b : nested) {
+          listed.push_back({b.contour, b.bounds, b.signedArea, b.windings});
+        }
+        EXPECT_GT(walked.size(), 1u);
+        EXPECT_EQ(listed, walked);
+      }
+    }
+  }
 }
 
 TEST(RegionWindingWalksTest, FilterAsksChildrenFirstAndLiftsTheChildrenOfDroppedBoundaries) {
