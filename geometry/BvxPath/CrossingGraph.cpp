@@ -253,12 +253,17 @@ struct Graph {
   // The first node, in creation order, within the tolerance of the point (each coordinate
   // alone).
   std::optional<int> nodeIndex(const Point& point) const {
-    if (!nodesFiled) {
-      for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].point.isApproximatelyEqual(point, tolerance)) return static_cast<int>(i);
-      }
-      return std::nullopt;
+    if (nodesFiled) [[unlikely]]
+      return filedNodeIndex(point);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].point.isApproximatelyEqual(point, tolerance)) return static_cast<int>(i);
     }
+    return std::nullopt;
+  }
+
+  // The grid's lookup, which only graphs of many nodes take: out of line, so that the few
+  // nodes' lookup inlined wherever nodes are made stays short.
+  [[gnu::noinline]] std::optional<int> filedNodeIndex(const Point& point) const {
     int first = -1;
     nodeGrid.forEachCandidate(point, [&](int i) {
       if ((first < 0 || i < first) &&
@@ -273,15 +278,21 @@ struct Graph {
     if (const std::optional<int> found = nodeIndex(point)) return *found;
     nodes.push_back({point});
     const int added = static_cast<int>(nodes.size()) - 1;
-    if (nodesFiled) {
+    if (nodesFiled) [[unlikely]] {
       nodeGrid.insert(point, added);
-    } else if (nodes.size() > nodesLookedAtInTurn) {
-      for (std::size_t i = 0; i < nodes.size(); ++i) {
-        nodeGrid.insert(nodes[i].point, static_cast<int>(i));
-      }
-      nodesFiled = true;
+    } else if (nodes.size() > nodesLookedAtInTurn) [[unlikely]] {
+      fileNodes();
     }
     return added;
+  }
+
+  // Files every node made so far in the grid, once, when the graph outgrows looking at
+  // each in turn.
+  [[gnu::cold]] [[gnu::noinline]] void fileNodes() {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      nodeGrid.insert(nodes[i].point, static_cast<int>(i));
+    }
+    nodesFiled = true;
   }
 
   // Room for `count` nodes, in the grid too when they will be filed there.
@@ -579,6 +590,19 @@ bool staysAtStart(const Point& start, std::span<const Contour::Component> compon
   });
 }
 
+// Whether a piece that returns to its node encloses nothing: it gets nowhere, or never
+// leaves the node's reach. Snapped to the node, a short piece between two meetings merged
+// into it can come back a loop a little longer than the tolerance, which has no direction
+// to be ordered by among the node's edges. Pieces seldom return to their node: the test is
+// kept out of the line of the cutting.
+[[gnu::cold]] [[gnu::noinline]] bool loopGetsNowhere(const Point& node,
+                                                     std::span<const Contour::Component> components,
+                                                     double tolerance) {
+  return components.empty() ? tolerance > 0
+                            : shorterThan(node, components, tolerance) ||
+                                  staysAtStart(node, components, tolerance);
+}
+
 // Adds the piece as an edge. The directions at its ends are measured where asked; the others
 // wait until a node that orders its entries asks for them.
 void addEdge(Graph& graph, int startNode, int endNode,
@@ -663,17 +687,7 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
       if (!components.empty())
         components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      if (startNode == endNode) {
-        // A piece that returns to its node without getting anywhere encloses nothing. Nor
-        // does one that never leaves the node's reach: snapped to the node, a short piece
-        // between two meetings merged into it can come back a loop a little longer than
-        // the tolerance, which has no direction to be ordered by among the node's edges.
-        if (components.empty() ? tolerance > 0
-                               : shorterThan(startPoint, components, tolerance) ||
-                                     staysAtStart(startPoint, components, tolerance)) {
-          return;
-        }
-      }
+      if (startNode == endNode && loopGetsNowhere(startPoint, components, tolerance)) return;
       // Where a contour passes a crossing its pieces' directions are measured now. At the
       // contour's own ends they mostly are not wanted: those nodes mostly hold no more than
       // the contour's first and last piece, and only nodes of three entries or more order
@@ -747,6 +761,26 @@ bool areasCancel(const Contour& a, const Contour& b, double tolerance) {
   return sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength());
 }
 
+// Whether two edges that run there and back between the same nodes lie on top of each other,
+// compared curve by curve; `edgeContour` and `otherContour` are room for them. Edges whose
+// boxes do not already set them apart seldom come this far: the comparison is kept out of
+// the line of the pass.
+[[gnu::cold]] [[gnu::noinline]] bool runBackOverEachOther(const Graph& graph, const Edge& edge,
+                                                          const Edge& other, Contour& edgeContour,
+                                                          Contour& otherContour) {
+  graph.loadContour(edge, edgeContour);
+  graph.loadContour(other, otherContour);
+  // Between two nodes the pair runs there and back by its nodes. Two loops at one node
+  // may run the same way round, as two copies of one closed curve do: they enclose
+  // its area twice, and only loops whose areas cancel run back over each other.
+  if (edge.startNodeIndex == edge.endNodeIndex &&
+      !areasCancel(edgeContour, otherContour, graph.tolerance)) {
+    return false;
+  }
+  return edgeContains(edgeContour, otherContour, graph.tolerance) &&
+         edgeContains(otherContour, edgeContour, graph.tolerance);
+}
+
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
 // other: together they enclose no area. Edges are examined in creation order.
 void removeZeroAreaPairs(Graph& graph) {
@@ -771,17 +805,7 @@ void removeZeroAreaPairs(Graph& graph) {
       if (plainlyOff(graph, *edgeBox, other) || plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
         continue;
       }
-      graph.loadContour(edge, edgeContour);
-      graph.loadContour(other, otherContour);
-      // Between two nodes the pair runs there and back by its nodes. Two loops at one node
-      // may run the same way round, as two copies of one closed curve do: they enclose
-      // its area twice, and only loops whose areas cancel run back over each other.
-      if (edge.startNodeIndex == edge.endNodeIndex &&
-          !areasCancel(edgeContour, otherContour, graph.tolerance)) {
-        continue;
-      }
-      if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
-          edgeContains(otherContour, edgeContour, graph.tolerance)) {
+      if (runBackOverEachOther(graph, edge, other, edgeContour, otherContour)) {
         marked[e] = 1;
         marked[o] = 1;
         break;
@@ -808,6 +832,24 @@ bool samePoints(const Graph& graph, const Edge& edge, const Edge& other) {
   const std::span<const Point> otherPoints = graph.piecePoints.pointsOf(other.first, other.end);
   if (!std::equal(points.begin(), points.end(), otherPoints.begin())) return false;
   return graph.piecePoints.sameTags(edge.first, other.first, edge.end - edge.first);
+}
+
+// Whether an edge between the same two nodes as an earlier one, the same way, lies on it
+// within the tolerance; `edgeContour` and `otherContour` are room for the two. Few edges
+// whose boxes overlap come this far: the comparison is kept out of the line of the pass.
+[[gnu::cold]] [[gnu::noinline]] bool liesOnEarlier(const Graph& graph, const Edge& edge,
+                                                   const Edge& other, Contour& edgeContour,
+                                                   Contour& otherContour) {
+  graph.loadContour(edge, edgeContour);
+  graph.loadContour(other, otherContour);
+  // Two loops at one node run the same way round unless their areas cancel: a loop
+  // and its reverse are a zero-area pair, not one curve.
+  if (edge.startNodeIndex == edge.endNodeIndex &&
+      areasCancel(edgeContour, otherContour, graph.tolerance)) {
+    return false;
+  }
+  return edgeContains(edgeContour, otherContour, graph.tolerance) &&
+         edgeContains(otherContour, edgeContour, graph.tolerance);
 }
 
 void unifyCoincidentPieces(Graph& graph) {
@@ -837,18 +879,7 @@ void unifyCoincidentPieces(Graph& graph) {
               plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
             continue;
           }
-          graph.loadContour(edge, edgeContour);
-          graph.loadContour(other, otherContour);
-          // Two loops at one node run the same way round unless their areas cancel: a loop
-          // and its reverse are a zero-area pair, not one curve.
-          if (edge.startNodeIndex == edge.endNodeIndex &&
-              areasCancel(edgeContour, otherContour, graph.tolerance)) {
-            continue;
-          }
-          if (!edgeContains(edgeContour, otherContour, graph.tolerance) ||
-              !edgeContains(otherContour, edgeContour, graph.tolerance)) {
-            continue;
-          }
+          if (!liesOnEarlier(graph, edge, other, edgeContour, otherContour)) continue;
         }
         // A node lists its entries in the order the edges were made: the later edge
         // becomes the copy of the earlier.
@@ -918,6 +949,13 @@ void insertionSort(std::span<T> items, Less less) {
   }
 }
 
+// The merge sort of a node of many entries, which only dense input makes: its code is kept
+// apart from the insertion sort the usual few entries take.
+template <class T, class Less>
+[[gnu::cold]] [[gnu::noinline]] void stableSortOfMany(std::span<T> items, Less less) {
+  std::stable_sort(items.begin(), items.end(), less);
+}
+
 // An entry with the angle of the direction in which it leaves its node, read once:
 // ordering a node's entries compares each direction several times.
 struct Heading {
@@ -952,7 +990,10 @@ struct OrderingRoom {
 };
 
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
-void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& room) {
+// Out of line, as orderEntries is: the curves of a bundle are read where entries nearly
+// agree, which most nodes never ask.
+[[gnu::noinline]] void orderBundle(const Graph& graph, std::span<Heading> bundle,
+                                   OrderingRoom& room) {
   // The chains stay where they are: only their positions are sorted.
   room.chainCurves.clear();
   room.chainEnds.clear();
@@ -973,7 +1014,9 @@ void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& ro
 // Sorts a node's entries by direction; runs of entries whose directions lie within the
 // bundle angle of their predecessor form bundles, each then ordered by divergence. A bundle
 // that straddles the angle ±π, cut in two by the sort, is joined again at the front.
-void orderEntries(Graph& graph, int node, OrderingRoom& room) {
+// Out of line: only nodes of three entries or more are ordered, and inlined into the
+// re-tying its code would lie between the steps every graph runs.
+[[gnu::noinline]] void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   const std::span<Entry> nodeEntries = graph.entriesOf(node);
   std::vector<Heading>& headings = room.headings;
   headings.clear();
@@ -1001,7 +1044,7 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   if (entries.size() <= fewEntries) {
     insertionSort(entries, byDirection);
   } else {
-    std::stable_sort(entries.begin(), entries.end(), byDirection);
+    stableSortOfMany(entries, byDirection);
   }
   const auto continues = [&](std::size_t k) {
     return closeDirections(entries[k - 1].direction, entries[k].direction);
@@ -1119,6 +1162,37 @@ class WalkView {
 
 // Walks the graph into closed contours (and, for open input, open chains), appended to
 // `output`.
+// Open input only leaves a walk stuck, and parks it at the node where it started; closed
+// contours never do. These steps are kept out of the line of the walk.
+
+// The chain parked last at the node, taken off its list.
+[[gnu::cold]] [[gnu::noinline]] std::vector<int> takenParkedChain(Graph& graph, int node) {
+  std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
+  std::vector<int> chain = std::move(chains.back());
+  chains.pop_back();
+  return chain;
+}
+
+// Parks the stuck walk, whose outgoing entries are removed already, at its first edge's
+// start node, and leaves `walked` empty.
+[[gnu::cold]] [[gnu::noinline]] void parkWalk(Graph& graph, const WalkView& view,
+                                              std::vector<int>& walked,
+                                              std::vector<int>& positionInWalk) {
+  const int chainNode = view.startNode(walked.front());
+  for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
+  if (graph.savedChains.empty()) graph.savedChains.resize(view.nodeCount());
+  graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
+  walked.clear();
+}
+
+// The chains still parked when no walk goes on, each as an open contour.
+[[gnu::cold]] [[gnu::noinline]] void appendParkedChains(const Graph& graph,
+                                                        std::vector<Contour>& output) {
+  for (const std::vector<std::vector<int>>& chains : graph.savedChains) {
+    for (const std::vector<int>& chain : chains) output.push_back(joinedContour(graph, chain));
+  }
+}
+
 void walk(Graph& graph, std::vector<Contour>& output) {
   WalkView view(graph);
   // A walk holds each edge at most once: room for all of them at once, rather than one
@@ -1171,30 +1245,24 @@ void walk(Graph& graph, std::vector<Contour>& output) {
     } else if (next) {
       append(*next);
     } else if (chainsParked()) {
-      std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
-      const std::vector<int> chain = std::move(chains.back());
-      chains.pop_back();
-      for (const int e : chain) append(e);
+      for (const int e : takenParkedChain(graph, node)) append(e);
     } else {
-      const int chainNode = view.startNode(walked.front());
       removeOutgoing(walked);
-      for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
-      if (graph.savedChains.empty()) graph.savedChains.resize(view.nodeCount());
-      graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
-      walked.clear();
+      parkWalk(graph, view, walked, positionInWalk);
     }
   }
 
-  for (const std::vector<std::vector<int>>& chains : graph.savedChains) {
-    for (const std::vector<int>& chain : chains) output.push_back(joinedContour(graph, chain));
-  }
+  if (!graph.savedChains.empty()) [[unlikely]]
+    appendParkedChains(graph, output);
 }
 
 // The walk's answer when nothing crosses and every contour returns to a start of its own,
 // which is what most drawings are: each contour alone, closed onto its start, in order.
 // Nodes are added just as addPieces adds them, so that on any other input (false, `loops`
 // left empty) the graph goes on from where this left it.
-bool separateLoops(Graph& graph, const Path& path, std::vector<Contour>& loops) {
+// Out of line: where operands cross it is not taken, and inlined it would sit among the
+// code the crossing graph runs.
+[[gnu::noinline]] bool separateLoops(Graph& graph, const Path& path, std::vector<Contour>& loops) {
   loops.reserve(path.contours().size());
   for (const Contour& contour : path.contours()) {
     const auto fresh = static_cast<int>(graph.nodes.size());

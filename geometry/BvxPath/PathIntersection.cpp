@@ -270,6 +270,46 @@ struct ContourSlot {
   }
 };
 
+// A lone long contour is searched only against itself, by a sweep over its curves' boxes,
+// which needs no tree: its box then serves only to be found by its own, so it is the
+// plain union of the curves' boxes. Contours the sweep cannot take are searched as others.
+// Only long contours come here, once each: kept out of the line of the usual search.
+[[gnu::cold]] [[gnu::noinline]] bool sweepsLone(MeetingFreeContours* known, double tolerance,
+                                                ContourSlot& slot, const Contour& contour) {
+  // The boxes' union, when it was folded ahead from the same boxes in the same order.
+  std::optional<Rectangle> unionAhead;
+  if (slot.tree == nullptr) {
+    if (known->meetsNothingOfItself(*slot.key)) return false;
+    MeetingFreeContours::CurvesAhead ahead = known->takeCurvesAhead(*slot.key);
+    if (ahead.boxes.size() == contour.components.size()) {
+      slot.curveBounds = std::move(ahead.boxes);
+      if (ahead.jointsApart.size() == slot.curveBounds.size()) {
+        slot.jointsApart = std::move(ahead.jointsApart);
+      }
+      unionAhead = ahead.bounds;
+    } else {
+      slot.curveBounds = curveBoundsOf(contour);
+    }
+  }
+  const std::span<const Rectangle> boxes = slot.curveBoxes();
+  const bool sweepable = SweptCurvePairs::canSweep(boxes, tolerance);
+  Rectangle bounds;
+  if (sweepable && unionAhead) {
+    bounds = *unionAhead;
+  } else if (sweepable) {
+    bounds = boxes.front();
+    for (const Rectangle& box : boxes.subspan(1)) bounds = bounds.unionWith(box);
+  }
+  if (!sweepable || !bounds.isFinite()) {
+    slot.curveBounds.clear();
+    slot.jointsApart.clear();
+    return false;
+  }
+  slot.bounds = bounds;
+  slot.swept = true;
+  return true;
+}
+
 // The slots' list, kept by the thread between searches (ThreadScratch.h).
 struct ContourSlotsList;
 
@@ -313,43 +353,6 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   const std::vector<Contour>& contours = path.contours();
   if (contours.empty()) return {};
   const std::size_t count = contours.size();
-  // A lone long contour is searched only against itself, by a sweep over its curves' boxes,
-  // which needs no tree: its box then serves only to be found by its own, so it is the
-  // plain union of the curves' boxes. Contours the sweep cannot take are searched as others.
-  const auto sweepsLone = [&known, tolerance](ContourSlot& slot, const Contour& contour) {
-    // The boxes' union, when it was folded ahead from the same boxes in the same order.
-    std::optional<Rectangle> unionAhead;
-    if (slot.tree == nullptr) {
-      if (known->meetsNothingOfItself(*slot.key)) return false;
-      MeetingFreeContours::CurvesAhead ahead = known->takeCurvesAhead(*slot.key);
-      if (ahead.boxes.size() == contour.components.size()) {
-        slot.curveBounds = std::move(ahead.boxes);
-        if (ahead.jointsApart.size() == slot.curveBounds.size()) {
-          slot.jointsApart = std::move(ahead.jointsApart);
-        }
-        unionAhead = ahead.bounds;
-      } else {
-        slot.curveBounds = curveBoundsOf(contour);
-      }
-    }
-    const std::span<const Rectangle> boxes = slot.curveBoxes();
-    const bool sweepable = SweptCurvePairs::canSweep(boxes, tolerance);
-    Rectangle bounds;
-    if (sweepable && unionAhead) {
-      bounds = *unionAhead;
-    } else if (sweepable) {
-      bounds = boxes.front();
-      for (const Rectangle& box : boxes.subspan(1)) bounds = bounds.unionWith(box);
-    }
-    if (!sweepable || !bounds.isFinite()) {
-      slot.curveBounds.clear();
-      slot.jointsApart.clear();
-      return false;
-    }
-    slot.bounds = bounds;
-    slot.swept = true;
-    return true;
-  };
   scratch::KeptList<ContourSlot, ContourSlotsList> slots;
   slots.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -357,7 +360,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     const MeetingFreeContours::Key& key = slot.key.emplace(contours[i]);
     slot.tree = known->treeOf(key);
     Rectangle bounds;
-    if (count == 1 && selfSearchSweeps(contours[i]) && sweepsLone(slot, contours[i])) {
+    if (count == 1 && selfSearchSweeps(contours[i]) &&
+        sweepsLone(known, tolerance, slot, contours[i])) {
       bounds = slot.bounds;
     } else if (slot.tree != nullptr) {
       bounds = slot.tree->bounds();
