@@ -2,9 +2,15 @@
 // of y dx, total curvature, the nearest parameter by a shrinking scan, and walking an arc
 // length. The fixed step counts are part of the results callers compare against.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/Roots.h"
@@ -33,30 +39,60 @@ struct Extrema {
   const double* end() const { return t + count; }
 };
 
-// Keeps the roots strictly inside the curve; NaN roots fail both tests and never reach
-// the sort, whose ordering they would break.
+// a < b ? a : b and a > b ? a : b, as one instruction each where there is one. Written as
+// conditionals, two selects on the same comparison became a branch, and which end of a
+// piece is lower follows the drawing.
+double lesserOf(double a, double b) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b)));
+#else
+  return a < b ? a : b;
+#endif
+}
+
+double greaterOf(double a, double b) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b)));
+#else
+  return a > b ? a : b;
+#endif
+}
+
+// The value where keep holds, and 0 elsewhere, by masking its bits rather than by a branch.
+double keptOrZero(bool keep, double value) {
+  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(keep);
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & mask);
+}
+
+// Whether a root lies strictly inside the curve; NaN fails both tests. Both are always
+// evaluated: whether a root falls inside follows the drawing, so a short cut mispredicts.
+bool isInsideCurve(double t) {
+  return (defaultAbsoluteTolerance <= t) & (t <= 1 - defaultAbsoluteTolerance);
+}
+
+// Keeps the roots strictly inside the curve; NaN roots never reach the sort, whose
+// ordering they would break. Each root is written and kept by counting it, without a
+// branch: there is room, as a root is written only where the next one would go.
 void addRoots(Extrema& parameters, const double* roots, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     const double t = roots[k];
-    if (defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance) {
-      parameters.t[parameters.count++] = t;
-    }
+    parameters.t[parameters.count] = t;
+    parameters.count += isInsideCurve(t) ? 1 : 0;
   }
 }
 
 // The roots of the line through d0 at 0 and d1 at 1.
 void addLinearRoots(Extrema& parameters, double d0, double d1) {
   double roots[3];
-  addRoots(parameters, roots,
-           polynomialRootsInto(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance, roots));
+  addRoots(parameters, roots, linearRootsInto(d0, d1 - d0, defaultAbsoluteTolerance, roots));
 }
 
 // The roots of the quadratic with Bernstein coefficients e0, e1, e2.
 void addQuadraticRoots(Extrema& parameters, double e0, double e1, double e2) {
   double roots[3];
-  addRoots(parameters, roots,
-           polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0, defaultAbsoluteTolerance,
-                               roots));
+  addRoots(
+      parameters, roots,
+      quadraticRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, defaultAbsoluteTolerance, roots));
 }
 
 // Each parameter once, in ascending order: exact duplicates (two coordinates turning
@@ -135,41 +171,42 @@ namespace {
 
 // Widens [low, high] to the curve's turning points along one axis. The axis is a template
 // argument, so that each use is inlined: boxes are measured very often, and a call per axis
-// cost a third of a box that needs no turning point.
+// cost a third of a box that needs no turning point. Which roots exist and fall inside the
+// curve follows the drawing, so neither decides a branch: both slots are always measured,
+// an absent or outside root as the start, which lies in [low, high] and widens nothing.
 template <double Point::*axis>
 void widenToTurningPoints(const Curve& curve, double& low, double& high) {
   const double start = curve.p0.*axis;
   const double end = curve.p1.*axis;
-  double roots[3];
-  std::size_t count = 0;
+  double roots[3] = {0, 0, 0};
   double first = 0;
   double second = 0;
   const Curve::Kind kind = curve.kind();
   if (kind == Curve::Kind::quadratic) {
     first = (*curve.c0).*axis;
-    if (low <= first && first <= high) return;
-    count = polynomialRootsInto(first - start, start - 2 * first + end, 0, 0,
-                                defaultAbsoluteTolerance, roots);
+    if ((low <= first) & (first <= high)) return;
+    linearRootsInto(first - start, start - 2 * first + end, defaultAbsoluteTolerance, roots);
   } else if (kind == Curve::Kind::cubic) {
     first = (*curve.c0).*axis;
     second = (*curve.c1).*axis;
-    if (low <= first && first <= high && low <= second && second <= high) return;
+    if ((low <= first) & (first <= high) & (low <= second) & (second <= high)) return;
     const double e0 = first - start;
     const double e1 = second - first;
     const double e2 = end - second;
-    count = polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0, defaultAbsoluteTolerance,
-                                roots);
+    quadraticRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, defaultAbsoluteTolerance, roots);
+  } else {
+    return;
   }
-  for (std::size_t k = 0; k < count; ++k) {
-    const double t = roots[k];
-    if (!(defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance)) continue;
+  // A polynomial of degree two has at most two roots.
+  for (std::size_t k = 0; k < 2; ++k) {
+    const double t = keptOrZero(isInsideCurve(roots[k]), roots[k]);
     const double s = 1 - t;
     const double v = kind == Curve::Kind::quadratic
                          ? start * (s * s) + first * (2 * t * s) + end * (t * t)
                          : start * (s * s * s) + first * (3 * t * s * s) +
                                second * (3 * t * t * s) + end * (t * t * t);
-    if (v < low) low = v;
-    if (v > high) high = v;
+    low = lesserOf(v, low);
+    high = greaterOf(v, high);
   }
 }
 
@@ -179,10 +216,10 @@ void widenToTurningPoints(const Curve& curve, double& low, double& high) {
 // whose control values lie between its end values: the curve stays in their hull. Most
 // pieces of a subdivided drawing are such, and boxes are measured very often.
 Rectangle Curve::bounds() const {
-  double minX = p0.x < p1.x ? p0.x : p1.x;
-  double maxX = p0.x < p1.x ? p1.x : p0.x;
-  double minY = p0.y < p1.y ? p0.y : p1.y;
-  double maxY = p0.y < p1.y ? p1.y : p0.y;
+  double minX = lesserOf(p0.x, p1.x);
+  double maxX = greaterOf(p1.x, p0.x);
+  double minY = lesserOf(p0.y, p1.y);
+  double maxY = greaterOf(p1.y, p0.y);
   widenToTurningPoints<&Point::x>(*this, minX, maxX);
   widenToTurningPoints<&Point::y>(*this, minY, maxY);
   return {minX, minY, maxX - minX, maxY - minY};

@@ -81,18 +81,30 @@ std::size_t cubicRoots(double c0, double c1, double c2, double c3, double tolera
 
 std::size_t polynomialRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
                                 double cubicTerm, double absoluteTolerance, double* out) {
-  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
-  std::size_t count;
-  if (!isNearZero(cubicTerm, absoluteTolerance)) {
-    count = cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance, out);
-  } else if (!isNearZero(quadraticTerm, absoluteTolerance)) {
-    count = quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance, out);
-  } else {
-    count = linearRoots(constantTerm, linearTerm, absoluteTolerance, out);
+  if (isNearZero(cubicTerm, absoluteTolerance)) {
+    return quadraticRootsInto(constantTerm, linearTerm, quadraticTerm, absoluteTolerance, out);
   }
+  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
+  const std::size_t count =
+      cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance, out);
   // Callers give room for three: a polynomial of degree three has no more real roots.
   assert(count <= 3);
   return count;
+}
+
+std::size_t quadraticRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
+                               double absoluteTolerance, double* out) {
+  if (isNearZero(quadraticTerm, absoluteTolerance)) {
+    return linearRootsInto(constantTerm, linearTerm, absoluteTolerance, out);
+  }
+  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
+  return quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance, out);
+}
+
+std::size_t linearRootsInto(double constantTerm, double linearTerm, double absoluteTolerance,
+                            double* out) {
+  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
+  return linearRoots(constantTerm, linearTerm, absoluteTolerance, out);
 }
 
 Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm, double quadraticTerm,

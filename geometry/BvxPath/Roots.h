@@ -54,6 +54,15 @@ class Curve::Roots {
 std::size_t polynomialRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
                                 double cubicTerm, double absoluteTolerance, double* out);
 
+// polynomialRootsInto with a zero cubic term, and with zero cubic and quadratic terms:
+// the same roots. Each caller that knows its degree gets its own tests of the terms, so
+// that a box's quadratics and an extrema search's lines do not share, and mispredict,
+// one test of which degree came.
+std::size_t quadraticRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
+                               double absoluteTolerance, double* out);
+std::size_t linearRootsInto(double constantTerm, double linearTerm, double absoluteTolerance,
+                            double* out);
+
 }  // namespace bvx
 
 template <>
