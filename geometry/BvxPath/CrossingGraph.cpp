@@ -761,20 +761,19 @@ bool areasCancel(const Contour& a, const Contour& b, double tolerance) {
   return sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength());
 }
 
-// Whether two edges that run there and back between the same nodes lie on top of each other,
-// compared curve by curve; `edgeContour` and `otherContour` are room for them. Edges whose
-// boxes do not already set them apart seldom come this far: the comparison is kept out of
-// the line of the pass.
-[[gnu::cold]] [[gnu::noinline]] bool runBackOverEachOther(const Graph& graph, const Edge& edge,
-                                                          const Edge& other, Contour& edgeContour,
-                                                          Contour& otherContour) {
+// Whether two edges between the same two nodes lie on each other within the tolerance,
+// compared curve by curve; `edgeContour` and `otherContour` are room for the two. Two loops
+// at one node are compared only where their areas cancel as `loopsCancel` asks: a pair
+// that runs there and back encloses opposite areas, one curve twice the same way encloses
+// its area twice. Edges whose boxes overlap seldom come this far: the comparison is kept
+// out of the line of the passes.
+[[gnu::cold]] [[gnu::noinline]] bool lieOnEachOther(const Graph& graph, const Edge& edge,
+                                                    const Edge& other, bool loopsCancel,
+                                                    Contour& edgeContour, Contour& otherContour) {
   graph.loadContour(edge, edgeContour);
   graph.loadContour(other, otherContour);
-  // Between two nodes the pair runs there and back by its nodes. Two loops at one node
-  // may run the same way round, as two copies of one closed curve do: they enclose
-  // its area twice, and only loops whose areas cancel run back over each other.
   if (edge.startNodeIndex == edge.endNodeIndex &&
-      !areasCancel(edgeContour, otherContour, graph.tolerance)) {
+      areasCancel(edgeContour, otherContour, graph.tolerance) != loopsCancel) {
     return false;
   }
   return edgeContains(edgeContour, otherContour, graph.tolerance) &&
@@ -805,7 +804,7 @@ void removeZeroAreaPairs(Graph& graph) {
       if (plainlyOff(graph, *edgeBox, other) || plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
         continue;
       }
-      if (runBackOverEachOther(graph, edge, other, edgeContour, otherContour)) {
+      if (lieOnEachOther(graph, edge, other, true, edgeContour, otherContour)) {
         marked[e] = 1;
         marked[o] = 1;
         break;
@@ -832,24 +831,6 @@ bool samePoints(const Graph& graph, const Edge& edge, const Edge& other) {
   const std::span<const Point> otherPoints = graph.piecePoints.pointsOf(other.first, other.end);
   if (!std::equal(points.begin(), points.end(), otherPoints.begin())) return false;
   return graph.piecePoints.sameTags(edge.first, other.first, edge.end - edge.first);
-}
-
-// Whether an edge between the same two nodes as an earlier one, the same way, lies on it
-// within the tolerance; `edgeContour` and `otherContour` are room for the two. Few edges
-// whose boxes overlap come this far: the comparison is kept out of the line of the pass.
-[[gnu::cold]] [[gnu::noinline]] bool liesOnEarlier(const Graph& graph, const Edge& edge,
-                                                   const Edge& other, Contour& edgeContour,
-                                                   Contour& otherContour) {
-  graph.loadContour(edge, edgeContour);
-  graph.loadContour(other, otherContour);
-  // Two loops at one node run the same way round unless their areas cancel: a loop
-  // and its reverse are a zero-area pair, not one curve.
-  if (edge.startNodeIndex == edge.endNodeIndex &&
-      areasCancel(edgeContour, otherContour, graph.tolerance)) {
-    return false;
-  }
-  return edgeContains(edgeContour, otherContour, graph.tolerance) &&
-         edgeContains(otherContour, edgeContour, graph.tolerance);
 }
 
 void unifyCoincidentPieces(Graph& graph) {
@@ -879,7 +860,7 @@ void unifyCoincidentPieces(Graph& graph) {
               plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
             continue;
           }
-          if (!liesOnEarlier(graph, edge, other, edgeContour, otherContour)) continue;
+          if (!lieOnEachOther(graph, edge, other, false, edgeContour, otherContour)) continue;
         }
         // A node lists its entries in the order the edges were made: the later edge
         // becomes the copy of the earlier.
@@ -1160,8 +1141,6 @@ class WalkView {
   scratch::KeptList<List, WalkNodeLists> mLists;
 };
 
-// Walks the graph into closed contours (and, for open input, open chains), appended to
-// `output`.
 // Open input only leaves a walk stuck, and parks it at the node where it started; closed
 // contours never do. These steps are kept out of the line of the walk.
 
@@ -1193,6 +1172,8 @@ class WalkView {
   }
 }
 
+// Walks the graph into closed contours (and, for open input, open chains), appended to
+// `output`.
 void walk(Graph& graph, std::vector<Contour>& output) {
   WalkView view(graph);
   // A walk holds each edge at most once: room for all of them at once, rather than one

@@ -130,16 +130,15 @@ TEST(SortTotallyByX, AgreesWithThePlainSort) {
   }
 }
 
-// Sorting by two places keeps the plain sort's choice among items with the same two
+// The order by two places keeps the plain sort's choice among items with the same two
 // places: lists with and without such items, on few places (many equal), both zeros and
 // far-apart places, above and below the size where the buckets start (small lists with
 // and without equal places too: they take the same ranked way).
-TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
+TEST(OrderByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
   struct Numbered {
     Place first, second;
     int32_t number;
   };
-  auto placesOf = [](const Numbered& item) { return std::make_pair(item.first, item.second); };
   std::mt19937 random(20261218);
   for (int round = 0; round < 48; ++round) {
     const size_t n = round % 4 == 0 ? 100 + random() % 300 : 600 + random() % 3000;
@@ -159,8 +158,11 @@ TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
     bool repeated = false;
     for (size_t i = 1; i < n; ++i)
       repeated = repeated || (plain[i - 1].first == plain[i].first && plain[i - 1].second == plain[i].second);
-    EXPECT_EQ(SortByTwoPlaces(items, placesOf), repeated) << "round " << round;
-    for (size_t i = 0; i < n; ++i) ASSERT_EQ(items[i].number, plain[i].number) << "round " << round << " at " << i;
+    std::vector<uint32_t> order;
+    const auto placesAt = [&](size_t i) { return std::make_pair(items[i].first, items[i].second); };
+    EXPECT_EQ(OrderByTwoPlaces(n, placesAt, order), repeated) << "round " << round;
+    for (size_t i = 0; i < n; ++i)
+      ASSERT_EQ(items[order[i]].number, plain[i].number) << "round " << round << " at " << i;
   }
 }
 
