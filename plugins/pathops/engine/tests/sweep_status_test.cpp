@@ -130,6 +130,20 @@ TEST(SortTotallyByX, AgreesWithThePlainSort) {
   }
 }
 
+// Items with a first and a second place sorted by them with the plain sort, and whether
+// any two share both places: what the order by two places is compared with.
+template <typename Numbered>
+std::pair<std::vector<Numbered>, bool> PlainlySortedByTwoPlaces(std::vector<Numbered> items) {
+  std::sort(items.begin(), items.end(), [](const Numbered& a, const Numbered& b) {
+    if (!(a.first == b.first)) return a.first < b.first;
+    return a.second < b.second;
+  });
+  bool repeated = false;
+  for (size_t i = 1; i < items.size(); ++i)
+    repeated = repeated || (items[i - 1].first == items[i].first && items[i - 1].second == items[i].second);
+  return {std::move(items), repeated};
+}
+
 // The order by two places keeps the plain sort's choice among items with the same two
 // places: lists with and without such items, on few places (many equal), both zeros and
 // far-apart places, above and below the size where the buckets start (small lists with
@@ -150,14 +164,7 @@ TEST(OrderByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
       const double y = unique ? static_cast<double>(i) : static_cast<double>(random() % 3);
       items.push_back({{x, static_cast<double>(random() % 3)}, {x + 1, y}, static_cast<int32_t>(i)});
     }
-    std::vector<Numbered> plain = items;
-    std::sort(plain.begin(), plain.end(), [&](const Numbered& a, const Numbered& b) {
-      if (!(a.first == b.first)) return a.first < b.first;
-      return a.second < b.second;
-    });
-    bool repeated = false;
-    for (size_t i = 1; i < n; ++i)
-      repeated = repeated || (plain[i - 1].first == plain[i].first && plain[i - 1].second == plain[i].second);
+    const auto [plain, repeated] = PlainlySortedByTwoPlaces(items);
     std::vector<uint32_t> order;
     const auto placesAt = [&](size_t i) { return std::make_pair(items[i].first, items[i].second); };
     EXPECT_EQ(OrderByTwoPlaces(n, placesAt, order), repeated) << "round " << round;
@@ -200,14 +207,7 @@ TEST(OrderByTwoPlaces, NamesThePositionsThePlainSortPuts) {
         const double y = layout.repeats ? static_cast<double>(random() % 2) : static_cast<double>(i);
         items.push_back({{x, static_cast<double>(random() % 2)}, {x + 1, y}, static_cast<uint32_t>(i)});
       }
-      std::vector<Numbered> plain = items;
-      std::sort(plain.begin(), plain.end(), [](const Numbered& a, const Numbered& b) {
-        if (!(a.first == b.first)) return a.first < b.first;
-        return a.second < b.second;
-      });
-      bool repeated = false;
-      for (size_t i = 1; i < n; ++i)
-        repeated = repeated || (plain[i - 1].first == plain[i].first && plain[i - 1].second == plain[i].second);
+      const auto [plain, repeated] = PlainlySortedByTwoPlaces(items);
       std::vector<uint32_t> order;
       const bool answered = OrderByTwoPlaces(
           n, [&](size_t i) { return std::make_pair(items[i].first, items[i].second); }, order);
