@@ -79,7 +79,8 @@ struct ChordFrame {
     const double length = chord.magnitude();
     if (!(length > 0) || !std::isfinite(length)) return frame;
     frame.hasDirection = true;
-    frame.axis = Vector(chord.x / length, chord.y / length);
+    const double inverse = 1 / length;
+    frame.axis = Vector(chord.x * inverse, chord.y * inverse);
     return frame;
   }
 

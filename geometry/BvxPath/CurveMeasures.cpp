@@ -138,22 +138,6 @@ Extrema extremaOf(const Curve& curve) {
   return parameters;
 }
 
-constexpr double binomial(int n, int k) {
-  double result = 1;
-  for (int i = 1; i <= k; ++i) result = result * (n - k + i) / i;
-  return result;
-}
-
-// The weights of the cubic's area integral, worked out when compiling: a build that does
-// not unroll the loop of binomial() (-O2) summed them at run time, and the signed area of
-// a blob of eight cubics cost it as much as searching the blob for crossings with itself.
-// The quotient of each term is formed as before, so that every area keeps its bits.
-constexpr double cubicBinomials[4] = {binomial(3, 0), binomial(3, 1), binomial(3, 2),
-                                      binomial(3, 3)};
-constexpr double quadraticBinomials[3] = {binomial(2, 0), binomial(2, 1), binomial(2, 2)};
-constexpr double productDivisors[6] = {6 * binomial(5, 0), 6 * binomial(5, 1), 6 * binomial(5, 2),
-                                       6 * binomial(5, 3), 6 * binomial(5, 4), 6 * binomial(5, 5)};
-
 }  // namespace
 
 std::vector<double> Curve::extrema() const {
@@ -287,27 +271,26 @@ double Curve::definiteIntegral() const {
   switch (kind()) {
     case Kind::linear: return (y0 + y1) * (x1 - x0) / 2;
     case Kind::quadratic: {
+      // The weights over a common divisor: one division instead of six.
       const double yc = c0->y;
-      const double h = 2 * (c0->x - x0);
-      const double e = 2 * (x1 - c0->x);
-      return y0 * h / 4 + y0 * e / 12 + yc * h / 6 + yc * e / 6 + y1 * h / 12 + y1 * e / 4;
+      const double h = c0->x - x0;
+      const double e = x1 - c0->x;
+      return (h * (3 * y0 + 2 * yc + y1) + e * (y0 + 2 * yc + 3 * y1)) / 6;
     }
     case Kind::cubic: {
-      // The integral of the product of a cubic and a quadratic Bernstein form.
-      const double heights[4] = {y0, c0->y, c1->y, y1};
-      const double slopes[3] = {3 * (c0->x - x0), 3 * (c1->x - c0->x), 3 * (x1 - c1->x)};
-      double sum = 0;
-      // Unrolled, the weights are constants and the products by 1 drop out, exactly (-O2
-      // left the outer loop rolled and multiplied by every weight).
-#pragma GCC unroll 4
-      for (int k = 0; k <= 3; ++k) {
-#pragma GCC unroll 3
-        for (int j = 0; j <= 2; ++j) {
-          sum += heights[k] * slopes[j] * cubicBinomials[k] * quadraticBinomials[j] /
-                 productDivisors[k + j];
-        }
-      }
-      return sum;
+      // The integral of the product of a cubic and a quadratic Bernstein form: the weight of
+      // heights k and slopes j is C(3,k) C(2,j) / C(5,k+j) / 6, here times 60, which makes
+      // each an integer, and with the slopes' factor 3 left in the common divisor 20.
+      const double h0 = y0;
+      const double h1 = c0->y;
+      const double h2 = c1->y;
+      const double h3 = y1;
+      const double d0 = c0->x - x0;
+      const double d1 = c1->x - c0->x;
+      const double d2 = x1 - c1->x;
+      return (d0 * (10 * h0 + 6 * h1 + 3 * h2 + h3) + d1 * (4 * h0 + 6 * h1 + 6 * h2 + 4 * h3) +
+              d2 * (h0 + 3 * h1 + 6 * h2 + 10 * h3)) /
+             20;
     }
     case Kind::invalid: break;
   }

@@ -47,7 +47,8 @@ std::optional<TangentCone> TangentCone::of(const Curve& curve) {
   const Vector chord(curve.p0, curve.p1);
   const double length = chord.magnitude();
   if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  return around(curve, Vector(chord.x / length, chord.y / length));
+  const double inverse = 1 / length;
+  return around(curve, Vector(chord.x * inverse, chord.y * inverse));
 }
 
 namespace {
@@ -122,8 +123,8 @@ std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector&
     }
   }
   if (widestAcross == 0) return TangentCone{axis, Vector(1, 0)};
-  const double magnitude = std::sqrt(widestSquared);
-  return TangentCone{axis, Vector(widestAlong / magnitude, widestAcross / magnitude)};
+  const double inverseMagnitude = 1 / std::sqrt(widestSquared);
+  return TangentCone{axis, Vector(widestAlong * inverseMagnitude, widestAcross * inverseMagnitude)};
 }
 
 namespace {
@@ -178,35 +179,38 @@ std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCon
   const Vector chordA(a.p0, a.p1);
   const Vector chordB(b.p0, b.p1);
   const Vector between(a.p0, b.p0);
-  const double determinant = cross(chordA, chordB);
-  double s = cross(between, chordB) / determinant;
-  double v = cross(between, chordA) / determinant;
+  const double inverseDeterminant = 1 / cross(chordA, chordB);
+  double s = cross(between, chordB) * inverseDeterminant;
+  double v = cross(between, chordA) * inverseDeterminant;
   s = s < 0 ? 0 : (s > 1 ? 1 : s);
   v = v < 0 ? 0 : (v > 1 ? 1 : v);
 
   const Curve derivativeA = a.derivative();
   const Curve derivativeB = b.derivative();
+  // Gaps compare by their squared lengths: no square root per step.
   Vector gap(b.value(v), a.value(s));
-  double gapLength = gap.magnitude();
-  for (int step = 0; step < maximumSteps && gapLength > 0; ++step) {
+  double squaredGap = gap.x * gap.x + gap.y * gap.y;
+  for (int step = 0; step < maximumSteps && squaredGap > 0; ++step) {
     const Vector da(derivativeA.value(s));
     const Vector db(derivativeB.value(v));
     const double jacobian = cross(da, db);
     if (!(jacobian != 0)) break;
+    const double inverseJacobian = 1 / jacobian;
     const Vector toClose(-gap.x, -gap.y);
-    const double nextS = s + cross(toClose, db) / jacobian;
-    const double nextV = v + cross(toClose, da) / jacobian;
+    const double nextS = s + cross(toClose, db) * inverseJacobian;
+    const double nextV = v + cross(toClose, da) * inverseJacobian;
     if (!(nextS > -0.5 && nextS < 1.5 && nextV > -0.5 && nextV < 1.5)) return std::nullopt;
     const Vector nextGap(b.value(nextV), a.value(nextS));
-    const double nextLength = nextGap.magnitude();
+    const double nextSquared = nextGap.x * nextGap.x + nextGap.y * nextGap.y;
     // Rounding alone moves it now.
-    if (!(nextLength < gapLength)) break;
+    if (!(nextSquared < squaredGap)) break;
     s = nextS;
     v = nextV;
     gap = nextGap;
-    gapLength = nextLength;
+    squaredGap = nextSquared;
   }
-  if (!(gapLength <= acceptedGapFactor * absoluteTolerance)) return std::nullopt;
+  const double acceptedGap = acceptedGapFactor * absoluteTolerance;
+  if (!(squaredGap <= acceptedGap * acceptedGap)) return std::nullopt;
   if (!(s >= -parameterSlack && s <= 1 + parameterSlack && v >= -parameterSlack &&
         v <= 1 + parameterSlack)) {
     return std::nullopt;

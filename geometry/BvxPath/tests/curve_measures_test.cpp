@@ -108,6 +108,51 @@ TEST(CurveMeasuresTest, DefiniteIntegral) {
   EXPECT_EQ(sum, -1);
 }
 
+// The integral of y dx against three-point Gauss-Legendre quadrature of y(t) x'(t), exact
+// for the degree-five product, in long double: every weight of the closed form shows, for
+// shapes at every size and far from the origin.
+TEST(CurveMeasuresTest, DefiniteIntegralMatchesQuadratureAtEverySize) {
+  const auto quadrature = [](const Curve& curve) {
+    const Curve derivative = curve.derivative();
+    const long double offset = std::sqrt(0.6L) / 2;
+    const long double nodes[3] = {0.5L - offset, 0.5L, 0.5L + offset};
+    const long double weights[3] = {5.0L / 18, 8.0L / 18, 5.0L / 18};
+    long double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double t = static_cast<double>(nodes[k]);
+      sum += weights[k] * static_cast<long double>(curve.value(t).y) *
+             static_cast<long double>(derivative.value(t).x);
+    }
+    return sum;
+  };
+  struct Case {
+    double scale;
+    double offsetX;
+    double offsetY;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {1e-2, 0, 0}, {1, 0, 0}, {1e7, 0, 0}, {1, 1e6, -3e5}, {1e-2, -4e3, 7e3}, {1e7, 3e8, 2e8},
+  };
+  // clang-format on
+  // Shapes with no symmetry: unequal legs, a handle behind its end, heights of both signs.
+  const Point shape[4] = {{0.1, -0.3}, {1.7, 0.9}, {0.4, 2.2}, {2.9, -1.1}};
+  for (const Case& c : cases) {
+    const auto at = [&c](const Point& p) {
+      return Point(c.offsetX + c.scale * p.x, c.offsetY + c.scale * p.y);
+    };
+    const Curve cubic(at(shape[0]), at(shape[1]), at(shape[2]), at(shape[3]));
+    const Curve quadratic(at(shape[0]), at(shape[1]), at(shape[3]));
+    // Rounding of y dx with heights up to the offset and widths up to the scale.
+    const double bound = 1e-13 * (std::fabs(c.offsetY) + 3 * c.scale) * 3 * c.scale;
+    for (const Curve& curve : {cubic, quadratic}) {
+      SCOPED_TRACE(testing::Message() << "scale " << c.scale << " offset " << c.offsetX << ", "
+                                      << c.offsetY << " kind " << static_cast<int>(curve.kind()));
+      EXPECT_NEAR(curve.definiteIntegral(), static_cast<double>(quadrature(curve)), bound);
+    }
+  }
+}
+
 TEST(CurveMeasuresTest, TotalCurvature) {
   EXPECT_EQ(horizontal.totalCurvature(), 0);
   EXPECT_NEAR(Curve(Point(0, 0), Point(1, 0), Point(1, 1)).totalCurvature(), 1.57077, 1e-5);
