@@ -7,9 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
-#include "DecimalDigitWords.h"
 #include "PathEngineRecords.h"
 
 char ReadPathCommand(const char* text, size_t& position, size_t end) {
@@ -47,12 +45,6 @@ constexpr std::array<std::array<double, 10>, kTabledFractionDigits> FractionShar
   return shares;
 }
 constexpr std::array<std::array<double, 10>, kTabledFractionDigits> kFractionShares = FractionShares();
-// The two digit values of each of 00 to 99.
-constexpr std::array<std::array<uint8_t, 2>, 100> kDigitPairValues = [] {
-  std::array<std::array<uint8_t, 2>, 100> pairs{};
-  for (size_t n = 0; n < 100; ++n) pairs[n] = {static_cast<uint8_t>(n / 10), static_cast<uint8_t>(n % 10)};
-  return pairs;
-}();
 // Whole numbers of up to 15 digits are below 2^53: a double holds each exactly.
 constexpr size_t kExactWholeDigits = 15;
 
@@ -133,40 +125,6 @@ void ReadPathNumbers(const char* text, size_t& position, size_t end, double* val
   size_t p = position;
   for (size_t i = 0; i < count; ++i) values[i] = ReadNumberAt(text, p, end);
   position = p;
-}
-
-bool ReadPathDecimal(uint64_t digits, int decimals, double& value) {
-  constexpr int kMostDecimals = static_cast<int>(kTabledFractionDigits) - 1;
-  constexpr uint64_t kExactWholeLimit = 1000000000000000;  // 10^15: the reader's first loop's digits
-  if (decimals < 0 || decimals > kMostDecimals) return false;
-  // The fractional digits are taken off the low end, eight at once where there are so
-  // many, then two at a time, with no division but by constants; what is left is the
-  // whole part (nothing, once every digit of the 64-bit number lies after the point).
-  uint8_t fractionDigits[kMostDecimals + 1];
-  uint64_t rest = digits;
-  int k = decimals;
-  if (k >= 8) {
-    constexpr uint64_t kEightDigits = 100000000;
-    const uint64_t low = EightDigitValues(static_cast<uint32_t>(rest % kEightDigits));
-    std::memcpy(fractionDigits + k - 8, &low, sizeof low);
-    rest /= kEightDigits;
-    k -= 8;
-  }
-  for (; k >= 2; k -= 2) {
-    std::memcpy(fractionDigits + k - 2, kDigitPairValues[static_cast<size_t>(rest % 100)].data(), 2);
-    rest /= 100;
-  }
-  if (k == 1) {
-    fractionDigits[0] = static_cast<uint8_t>(rest % 10);
-    rest /= 10;
-  }
-  if (rest >= kExactWholeLimit) return false;
-  // The shares in the reader's order: each sum rounds as the reader's does.
-  double read = static_cast<double>(rest);
-#pragma GCC unroll 4
-  for (int i = 0; i < decimals; ++i) read += kFractionShares[static_cast<size_t>(i)][fractionDigits[i]];
-  value = read;
-  return true;
 }
 
 bool NearlyEqual(double a, double b, bool doublePrecision) {

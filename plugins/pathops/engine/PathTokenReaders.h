@@ -43,10 +43,5 @@ char ReadPathCommand(const char* text, size_t& position, size_t end);
 double ReadPathNumber(const char* text, size_t& position, size_t end);
 // Reads count numbers in a row into values, as count calls of ReadPathNumber would.
 void ReadPathNumbers(const char* text, size_t& position, size_t end, double* values, size_t count);
-// What ReadPathNumber gives for the fixed-point text of digits with the point before its
-// last `decimals` digits ("0." and zeros before them where digits has no more), without
-// the text; false, with value untouched, where the text would take the reader's longer
-// way (whole parts of 16 digits or more, 24 decimals or more).
-bool ReadPathDecimal(uint64_t digits, int decimals, double& value);
 
 bool NearlyEqual(double a, double b, bool doublePrecision);

@@ -1,8 +1,9 @@
-// The placed inputs handed to the path engine as nodes rather than as text: each number
-// is what the engine's reader makes of the text the plugin would write for it (the
-// shortest fixed-point text that reads back as the double, which that reader, with its
-// own rounding of fractional digits, does not always read back as the double). So the
-// engine makes of the nodes what it made of the text, to the bit.
+// The placed inputs handed to the path engine as nodes rather than as text: writing each
+// number's shortest text and having the engine read it again costs a good part of a
+// request. The engine then reads the placed values exactly, where its text reader, with
+// its own rounding of fractional digits, would have moved them by up to ~1.5e-8 of their
+// fractional part: the answer stays within what the weld promises, and nearer the exact
+// one.
 #pragma once
 
 #include <vector>
@@ -10,10 +11,7 @@
 #include "PathTextCodec.h"
 #include "util/SVGParser.h"
 
-// ReadPathNumber of WriteRoundTripFixed's text of value.
-double EngineReadingOf(double value);
-
-// The nodes of PlacedPathText(nodes, dx, dy, PathNumberForm::kRoundTrip) as the engine
-// reads that text: a move, a cubic and a close as they are, any other node a line to its
-// end.
+// The nodes of PlacedPathText(nodes, dx, dy, PathNumberForm::kRoundTrip) with the placed
+// values themselves: a move, a cubic and a close as they are, any other node a line to
+// its end.
 PathNodeList EngineNodeList(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy);

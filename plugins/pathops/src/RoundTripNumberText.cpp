@@ -17,6 +17,12 @@
 
 namespace {
 
+// Digits with the point before the last `decimals` of them.
+struct ShortestDecimal {
+  uint64_t digits = 0;
+  int decimals = 0;
+};
+
 // Powers of ten that doubles hold exactly.
 constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // Decimals tried before the library is asked: a value that needs more is seldom a
@@ -182,12 +188,10 @@ Tried TryMostDecimals(double magnitude, uint64_t& digits, int& decimals) {
 // decide. A text of d decimals that reads back as the magnitude stays one with zeros
 // appended while the product stays below kLargestProduct, and no shorter one exists
 // where it fails: so one try at the most decimals decides, and the zeros that end its
-// digits give the shortest text. With keepZeros those zeros are left on.
-// (Inlined into both callers: most magnitudes take the one try, a few dozen
-// instructions, and a call's frame would be a good part of them; the longer search is
-// the called one.)
-[[gnu::always_inline]] inline bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest,
-                                                         bool keepZeros = false) {
+// digits give the shortest text.
+// (Inlined: most magnitudes take the one try, a few dozen instructions, and a call's
+// frame would be a good part of them; the longer search is the called one.)
+[[gnu::always_inline]] inline bool ShortMagnitudeDecimal(double magnitude, ShortestDecimal& shortest) {
   uint64_t digits = 0;
   int decimals = 0;
   switch (TryMostDecimals(magnitude, digits, decimals)) {
@@ -195,17 +199,12 @@ Tried TryMostDecimals(double magnitude, uint64_t& digits, int& decimals) {
     case Tried::kLonger: return LongMagnitudeDecimal(magnitude, decimals + 1, shortest);
     case Tried::kReadsBack: break;
   }
-  if (!keepZeros)
-    for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
+  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
   shortest = {digits, decimals};
   return true;
 }
 
 }  // namespace
-
-bool FixedDecimalWithZeros(double magnitude, ShortestDecimal& decimal) {
-  return magnitude > 0 && std::isfinite(magnitude) && ShortMagnitudeDecimal(magnitude, decimal, true);
-}
 
 char* WriteRoundTripFixed(char* out, double value) {
   if (value == 0) {

@@ -36,9 +36,10 @@ void AddFoldSteps(const PlacedInputs& placed, DebugDocument& document) {
   }
 }
 
-// Three inputs or more are handed to the engine as the nodes their exact texts stand
-// for, sparing the writing and reading of the texts; false, with nothing noted, where
-// the engine asks for the texts (fewer inputs, or one that reads as nothing).
+// Three inputs or more are handed to the engine as their placed values, sparing the
+// writing and reading of their texts; the engine then takes the values exactly, not as
+// its reader would round their texts. False, with nothing noted, where the engine asks
+// for the texts (fewer inputs, or one that reads as nothing).
 bool WeldPlacedNodes(const PlacedInputs& placed, std::string& welded, WrittenPathNodes& written) {
   if (placed.inputs.size() <= 2) return false;
   std::vector<PathNodeList> nodes;
@@ -62,7 +63,7 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   if (debug) AddPlacedInputGroups(placed, document);
 
   // One input is answered as it was placed, in TransformPath's number form; more are
-  // united in one engine run from their exact texts (or the nodes they stand for).
+  // united in one engine run from their exact texts (or their placed values).
   // The engine's answer is measured on the nodes it noted as it wrote them, the same
   // values its text reads back as; the answer is read again only where they do not stand
   // for all of it.

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -107,68 +105,6 @@ TEST(ReadPathNumbers, ReadsARunAsSingleReadsWould) {
       } else {
         EXPECT_EQ(values[i], expected[i]) << text << " #" << i;
       }
-    }
-  }
-}
-
-// The fixed-point text of digits with the point before its last `decimals` digits, as
-// ReadPathDecimal describes it.
-std::string DecimalText(uint64_t digits, int decimals) {
-  std::string text = std::to_string(digits);
-  if (decimals == 0) return text;
-  if (static_cast<int>(text.size()) <= decimals) text.insert(0, static_cast<size_t>(decimals) + 1 - text.size(), '0');
-  text.insert(text.size() - static_cast<size_t>(decimals), ".");
-  return text;
-}
-
-TEST(ReadPathDecimal, ReadsWhatTheReaderReadsOfTheText) {
-  struct Case {
-    uint64_t digits;
-    int decimals;
-    bool read;
-  };
-  // clang-format off
-  const Case cases[] = {
-      {0, 0, true}, {5, 1, true}, {7, 0, true}, {123456789, 6, true},  // 123.456789
-      {1000001, 6, true},                                // zeros inside the fraction
-      {12345678, 8, true}, {123456789, 9, true},         // eight fractional digits at once, and one more
-      {100000000, 8, true}, {900000000000000000, 9, true},
-      {123, 9, true},                                    // 0.000000123: zeros before the digits
-      {100, 2, true},                                    // a whole number written with zeros
-      {18446744073709551615u, 19, true},                 // every digit of a word, one whole digit
-      {18446744073709551615u, 20, true},                 // and none
-      {18446744073709551615u, 23, true},                 // the most decimals the reader tables
-      {1, 24, false},                                    // beyond them: the reader's longer way
-      {1, -1, false},
-      {999999999999999, 0, true},                        // a whole part of 15 digits
-      {1000000000000000, 0, false},                      // and of 16: the reader's longer way
-      {99999999999999912, 2, true}, {1000000000000000012, 3, false},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
-    double value = -1;
-    ASSERT_EQ(ReadPathDecimal(c.digits, c.decimals, value), c.read) << c.digits << " " << c.decimals;
-    if (!c.read) {
-      EXPECT_EQ(value, -1) << "untouched";
-      continue;
-    }
-    const std::string text = DecimalText(c.digits, c.decimals);
-    size_t position = 0;
-    EXPECT_EQ(value, ReadPathNumber(text.c_str(), position, text.size())) << text;
-  }
-  // Every count of digits and of decimals, the digits drawn at random.
-  std::mt19937_64 random(1225);
-  for (int n = 0; n < 100000; ++n) {
-    const uint64_t digits = random() >> (random() % 64);
-    const int decimals = static_cast<int>(random() % 24);
-    double value = 0;
-    const std::string text = DecimalText(digits, decimals);
-    const bool read = ReadPathDecimal(digits, decimals, value);
-    const size_t point = text.find('.');
-    ASSERT_EQ(read, (point == std::string::npos ? text.size() : point) <= 15) << text;
-    size_t position = 0;
-    if (read) {
-      ASSERT_EQ(value, ReadPathNumber(text.c_str(), position, text.size())) << text;
     }
   }
 }
