@@ -18,6 +18,7 @@
 
 #include "BvxPath/ContourPieces.h"
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/DirectionKey.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ThreadScratch.h"
 #include "BvxPath/ToleranceGrid.h"
@@ -28,9 +29,10 @@ namespace bvx {
 
 namespace {
 
-// Entries whose directions lie closer than this are ordered by how their curves diverge
-// rather than by their start tangents, which cannot tell tangent curves apart.
-constexpr double bundleAngle = std::numbers::pi / 8;
+// Entries whose directions lie closer than π/8 (the bundle angle, given by its squared
+// tangent 3 - 2√2) are ordered by how their curves diverge rather than by their start
+// tangents, which cannot tell tangent curves apart.
+constexpr double bundleAngleSquaredTangent = 3 - 2 * std::numbers::sqrt2;
 
 // The graph's working lists, each kept by the thread between graphs (ThreadScratch.h).
 struct GraphPointsList;
@@ -185,23 +187,25 @@ struct Edge {
   // small.
   std::uint32_t first;
   std::uint32_t end;
-  // The angles at which the edge leaves its start node and, run backwards, its end node;
-  // unmeasuredDirection at a contour's own end until a node that orders its entries asks.
+  // The directions (directionKey) in which the edge leaves its start node and, run
+  // backwards, its end node; unmeasuredDirection at a contour's own end until a node that
+  // orders its entries asks.
   double startDirection;
   double endDirection;
 };
 
-// An angle atan2 never gives: the direction of an edge's end not measured yet.
+// A key no direction gives: the direction of an edge's end not measured yet.
 constexpr double unmeasuredDirection = std::numeric_limits<double>::infinity();
 
-// The angle at which a piece leaves its start, and at which, run backwards, it leaves its end.
+// The direction in which a piece leaves its start, and in which, run backwards, it leaves
+// its end, as directionKey.
 double leavingDirection(const Point& start, std::span<const Contour::Component> components,
                         double tolerance) {
-  return pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+  return directionKey(pieceTangentUnitVectorAtStart(start, components, tolerance));
 }
 double arrivingDirection(const Point& start, std::span<const Contour::Component> components,
                          double tolerance) {
-  return pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+  return directionKey(pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1));
 }
 
 // An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
@@ -313,7 +317,7 @@ struct Graph {
     piecePoints.appendComponents(edge.first, edge.end, into.components);
   }
 
-  // The angle of the direction in which the entry's edge leaves the node, measured now when
+  // The direction (directionKey) in which the entry's edge leaves the node, measured now when
   // it was left waiting; `room` takes the edge's curves for that.
   double directionOf(const Entry& entry, Contour& room) {
     Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
@@ -874,16 +878,9 @@ void unifyCoincidentPieces(Graph& graph) {
   }
 }
 
-// The difference of two angles brought into [-π, π].
-double normalizedAngle(double angle) {
-  while (angle < -std::numbers::pi) angle += 2 * std::numbers::pi;
-  while (angle > std::numbers::pi) angle -= 2 * std::numbers::pi;
-  return angle;
-}
-
+// Whether two directions (directionKey) lie within the bundle angle; a NaN is never close.
 bool closeDirections(double a, double b) {
-  // A NaN difference is never close; the loops above do not run for it.
-  return std::fabs(normalizedAngle(a - b)) < bundleAngle;
+  return keysWithinAngle(a, b, bundleAngleSquaredTangent);
 }
 
 // The curves of the entry's edge as they leave the node, from the first that is longer than
@@ -937,7 +934,7 @@ template <class T, class Less>
   std::stable_sort(items.begin(), items.end(), less);
 }
 
-// An entry with the angle of the direction in which it leaves its node, read once:
+// An entry with the direction (directionKey) in which it leaves its node, read once:
 // ordering a node's entries compares each direction several times.
 struct Heading {
   double direction;
