@@ -34,6 +34,12 @@ constexpr double surelyShortSine = 1e-9;
 constexpr double surelyShortAxesSine = 1e-3;
 // How far a found point may lie from both pieces, in tolerances.
 constexpr double acceptedGapFactor = 1e-3;
+// A gap this far below the accepted one ends the iteration: a step from there would move
+// the point by about a billionth of the tolerance, and mostly it would only find, at the
+// cost of one more evaluation, that rounding stopped the progress. Where the tolerance is
+// so fine that this gap lies within the coordinates' rounding, the iteration runs until
+// rounding stops it.
+constexpr double settledGapFactor = 1e-6 * acceptedGapFactor;
 // How far outside a piece's range, in its own parameter, a crossing still counts as on it:
 // a crossing at the very split between two pieces then belongs to both, and the caller's
 // grouping merges the two reports.
@@ -188,9 +194,11 @@ std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCon
   const Curve derivativeA = a.derivative();
   const Curve derivativeB = b.derivative();
   // Gaps compare by their squared lengths: no square root per step.
+  const double settledGap = settledGapFactor * absoluteTolerance;
+  const double settledSquared = settledGap * settledGap;
   Vector gap(b.value(v), a.value(s));
   double squaredGap = gap.x * gap.x + gap.y * gap.y;
-  for (int step = 0; step < maximumSteps && squaredGap > 0; ++step) {
+  for (int step = 0; step < maximumSteps && squaredGap > settledSquared; ++step) {
     const Vector da(derivativeA.value(s));
     const Vector db(derivativeB.value(v));
     const double jacobian = cross(da, db);
