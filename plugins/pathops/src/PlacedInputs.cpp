@@ -168,9 +168,12 @@ void RefuseUnusableNumbers(const PlacedInput& input, const RawPathNodes* raw, co
       common_throw_error(kCommonStatusInvalidParameter, std::string(request) + ": path transform is not finite", "");
     }
   }
-  const bool refused = SpellsNonFiniteNumber(input.rawText) ||
-                       (raw != nullptr && raw->readAlike ? NodesHoldRefusedPoint(raw->nodes, m)
-                                                         : TextHoldsRefusedPoint(input.rawText, m));
+  // A text read alike was read to its end in the simple form: every character in it is
+  // a command letter M, L, C or Z, a space or one of a number run's ("0-9.-e+"), so it
+  // spells no such word and need not be scanned for one.
+  const bool readAlike = raw != nullptr && raw->readAlike;
+  const bool refused = readAlike ? NodesHoldRefusedPoint(raw->nodes, m)
+                                 : SpellsNonFiniteNumber(input.rawText) || TextHoldsRefusedPoint(input.rawText, m);
   if (refused) {
     common_throw_error(kCommonStatusInvalidParameter,
                        std::string(request) + ": path coordinates must be finite and placed within 5e14", "");
