@@ -56,8 +56,36 @@ bool OrderByKey(const std::pmr::vector<double>& keys, double lowest, double high
   return true;
 }
 
+namespace {
+
+// Room for `count` items of a trivial type from `resource`, left unwritten (a vector
+// would fill it with zeros first, each slot then written again).
+template <typename T>
+class Unfilled {
+ public:
+  Unfilled(std::pmr::memory_resource* resource, size_t count)
+      : mResource(resource),
+        mCount(count),
+        mItems(static_cast<T*>(resource->allocate(count * sizeof(T), alignof(T)))) {}
+  Unfilled(const Unfilled&) = delete;
+  Unfilled& operator=(const Unfilled&) = delete;
+  ~Unfilled() { mResource->deallocate(mItems, mCount * sizeof(T), alignof(T)); }
+  T& operator[](size_t k) { return mItems[k]; }
+
+ private:
+  std::pmr::memory_resource* mResource;
+  size_t mCount;
+  T* mItems;
+};
+
+struct SpannedBands {
+  uint32_t first, last;
+};
+
+}  // namespace
+
 size_t ListNearBoxPairs(const std::pmr::vector<NearBox>& boxes, double reach, size_t budget,
-                        std::pmr::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+                        std::pmr::vector<NearPair>& pairs) {
   using near_box_pairs::Bands;
   pairs.clear();
   const size_t n = boxes.size();
@@ -76,39 +104,71 @@ size_t ListNearBoxPairs(const std::pmr::vector<NearBox>& boxes, double reach, si
       bandHeight > 0 ? static_cast<size_t>(std::min<double>(near_box_pairs::kMostBands, std::ceil(range / bandHeight)))
                      : 1;
   const Bands bands(lowest, highest, std::max<size_t>(count, 1));
+  std::pmr::memory_resource* const resource = pairs.get_allocator().resource();
   // Each box's first and last band, then where each band's boxes begin.
-  std::pmr::vector<std::pair<uint32_t, uint32_t>> spanned(n, pairs.get_allocator());
+  Unfilled<SpannedBands> spanned(resource, n);
   std::pmr::vector<uint32_t> start(bands.Count() + 1, 0, pairs.get_allocator());
   size_t work = 0;
+  // (Most boxes span one band or two: the first and the last are counted without a
+  // branch on which, the few bands between in a loop that is mostly not entered.)
   for (size_t i = 0; i < n; ++i) {
-    spanned[i] = {bands.Of(boxes[i].lowY), bands.Of(boxes[i].highY + reach)};
-    for (uint32_t band = spanned[i].first; band <= spanned[i].second; ++band) ++start[band + 1];
-    work += spanned[i].second - spanned[i].first + 1;
+    const uint32_t first = bands.Of(boxes[i].lowY), last = bands.Of(boxes[i].highY + reach);
+    spanned[i] = {first, last};
+    ++start[first + 1];
+    for (uint32_t band = first + 1; band < last; ++band) ++start[band + 1];
+    start[last + 1] += last != first;
+    work += last - first + 1;
   }
   if (work > budget) return 0;
-  for (size_t band = 0; band < bands.Count(); ++band) start[band + 1] += start[band];
+  size_t mostInBand = 0;
+  for (size_t band = 0; band < bands.Count(); ++band) {
+    mostInBand = std::max<size_t>(mostInBand, start[band + 1]);
+    start[band + 1] += start[band];
+  }
   // Dealt in the boxes' order: each band's list is in the order of leftX.
-  std::pmr::vector<uint32_t> members(work, 0, pairs.get_allocator());
+  // (One slot past the lists takes the write of a box's last band where that is its first.)
+  Unfilled<uint32_t> members(resource, work + 1);
   {
     std::pmr::vector<uint32_t> next(start.begin(), start.end() - 1, pairs.get_allocator());
-    for (uint32_t i = 0; i < n; ++i)
-      for (uint32_t band = spanned[i].first; band <= spanned[i].second; ++band) members[next[band]++] = i;
+    for (uint32_t i = 0; i < n; ++i) {
+      const auto [first, last] = spanned[i];
+      members[next[first]++] = i;
+      for (uint32_t band = first + 1; band < last; ++band) members[next[band]++] = i;
+      const bool more = last != first;
+      const uint32_t slots[2] = {static_cast<uint32_t>(work), next[last]};
+      members[slots[more]] = i;
+      next[last] += more;
+    }
   }
-  pairs.reserve(4 * n);
+  // Each candidate is written and kept by advancing the count or not: whether two boxes
+  // in reach meet in y, and in which band, follows no pattern a branch could learn. A box
+  // has no more candidates than the boxes after it in its band, so the room is asked for
+  // once per box.
+  pairs.resize(4 * n + mostInBand);
+  NearPair* listed = pairs.data();
+  NearPair* room = listed + pairs.size();
   const bool oneBand = bands.Count() == 1;
   for (uint32_t band = 0; band < bands.Count(); ++band) {
     const uint32_t end = start[band + 1];
     for (uint32_t k = start[band]; k < end; ++k) {
+      if (static_cast<size_t>(room - listed) < end - k) {
+        const size_t kept = listed - pairs.data();
+        pairs.resize(std::max(2 * pairs.size(), kept + end - k));
+        listed = pairs.data() + kept, room = pairs.data() + pairs.size();
+      }
       const uint32_t i = members[k];
       const NearBox& a = boxes[i];
       const double reachX = a.rightX + reach, lowY = a.lowY - reach, highY = a.highY + reach;
+      const uint32_t firstBand = spanned[i].first;
       uint32_t l = k + 1;
       for (; l < end && boxes[members[l]].leftX <= reachX; ++l) {
-        const NearBox& b = boxes[members[l]];
-        if (b.lowY > highY || b.highY < lowY) continue;
+        const uint32_t j = members[l];
+        const NearBox& b = boxes[j];
         // (The band of the higher lower side is the higher of the two boxes' first bands.)
-        if (!oneBand && std::max(spanned[i].first, spanned[members[l]].first) != band) continue;
-        pairs.push_back({i, members[l]});
+        const bool keep =
+            (b.lowY <= highY) & (b.highY >= lowY) & (oneBand | (std::max(firstBand, spanned[j].first) == band));
+        *listed = {i, j};
+        listed += keep;
       }
       work += l - k;
       // (Asked box by box: long boxes in one band pair with all the others.)
@@ -118,5 +178,6 @@ size_t ListNearBoxPairs(const std::pmr::vector<NearBox>& boxes, double reach, si
       }
     }
   }
+  pairs.resize(listed - pairs.data());
   return work;
 }

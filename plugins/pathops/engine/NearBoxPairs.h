@@ -102,9 +102,17 @@ struct NearBox {
   double leftX, rightX, lowY, highY;
 };
 
+// A pair of boxes by their positions, i < j. (Made without a value, so that room for
+// pairs is not filled before they are written.)
+struct NearPair {
+  NearPair() {}
+  NearPair(uint32_t i, uint32_t j) : i(i), j(j) {}
+  uint32_t i, j;
+};
+
 // Lists in `pairs` every (i, j), i < j, whose boxes lie within `reach` of each other
 // (closed: [leftX, rightX] x [lowY, highY] grown by reach meets the other), each pair
 // once. `boxes` must be in the order of their leftX; Answers the work done (boxes dealt and pairs looked at), or 0 with
 // nothing listed when that would pass `budget` or a bound is not a finite number: then another way must find the pairs.
 size_t ListNearBoxPairs(const std::pmr::vector<NearBox>& boxes, double reach, size_t budget,
-                        std::pmr::vector<std::pair<uint32_t, uint32_t>>& pairs);
+                        std::pmr::vector<NearPair>& pairs);

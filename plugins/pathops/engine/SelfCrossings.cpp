@@ -754,7 +754,7 @@ bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const 
                      std::max(s->leftPlace.y, s->rightPlace.y)});
     segments.push_back(s);
   }
-  std::pmr::vector<std::pair<uint32_t, uint32_t>> pairs(mEngine.Scratch());
+  std::pmr::vector<NearPair> pairs(mEngine.Scratch());
   const size_t work = ListNearBoxPairs(boxes, reach, budget, pairs);
   if (work == 0) return false;
   // (A unit for each pair handed on, all charged before the first: a search over the

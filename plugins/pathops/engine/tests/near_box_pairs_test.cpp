@@ -34,11 +34,12 @@ PairList EveryNearPairOneByOne(const std::vector<PairedBox>& boxes, double reach
 }
 
 PairList ListedPairs(const std::vector<PairedBox>& boxes, double reach, size_t budget, size_t* work = nullptr) {
-  std::pmr::vector<std::pair<uint32_t, uint32_t>> listed(std::pmr::new_delete_resource());
+  std::pmr::vector<NearPair> listed(std::pmr::new_delete_resource());
   const std::pmr::vector<NearBox> given(boxes.begin(), boxes.end(), std::pmr::new_delete_resource());
   const size_t done = ListNearBoxPairs(given, reach, budget, listed);
   if (work != nullptr) *work = done;
-  PairList pairs(listed.begin(), listed.end());
+  PairList pairs;
+  for (const auto& [i, j] : listed) pairs.push_back({i, j});
   std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
