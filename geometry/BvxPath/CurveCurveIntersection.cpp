@@ -319,6 +319,35 @@ bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b, const 
 // of an angle (about half a degree) on either side.
 constexpr double separatedConesSine = 0.01;
 
+// Hands `add` the curve's points in order, its ends and control points; false as soon as
+// `add` is.
+template <class Add>
+bool addPointsOf(const Curve& c, Add&& add) {
+  if (!add(c.p0)) return false;
+  if (c.c0) {
+    if (!add(*c.c0)) return false;
+    if (c.c1 && !add(*c.c1)) return false;
+  }
+  return add(c.p1);
+}
+
+// The directions farthest round either way (by the signs of cross products, which do not
+// depend on the directions' lengths): where all lie within less than a half turn they bound
+// the narrowest arc that holds them all, whose bisector leaves every direction the widest
+// margin; elsewhere the pick is arbitrary, and a test on it fails as it must.
+struct ExtremeDirections {
+  std::size_t left = 0;
+  std::size_t right = 0;
+};
+ExtremeDirections extremeDirections(const double* x, const double* y, std::size_t count) {
+  ExtremeDirections extremes;
+  for (std::size_t k = 1; k < count; ++k) {
+    if (x[extremes.left] * y[k] - y[extremes.left] * x[k] > 0) extremes.left = k;
+    if (x[extremes.right] * y[k] - y[extremes.right] * x[k] < 0) extremes.right = k;
+  }
+  return extremes;
+}
+
 // As conesApartAt, from unit directions: the test for directions so short or so long that
 // the squares and products of the raw ones would leave the normal numbers.
 bool conesApartByUnitDirections(const Curve& a, const Point& vertexA, const Curve& b,
@@ -349,12 +378,7 @@ bool conesApartByUnitDirections(const Curve& a, const Point& vertexA, const Curv
     return true;
   };
   const auto addCurve = [&add](const Curve& c, const Point& vertex, double side) {
-    if (!add(c.p0, vertex, side)) return false;
-    if (c.c0) {
-      if (!add(*c.c0, vertex, side)) return false;
-      if (c.c1 && !add(*c.c1, vertex, side)) return false;
-    }
-    return add(c.p1, vertex, side);
+    return addPointsOf(c, [&](const Point& point) { return add(point, vertex, side); });
   };
   if (!addCurve(a, vertexA, 1)) return false;
   const std::size_t countOfA = count;
@@ -378,19 +402,9 @@ bool conesApartByUnitDirections(const Curve& a, const Point& vertexA, const Curv
   if (allOnSideOf(sumX, sumY)) return true;
   // It leans towards the curve with more control points: the cusp of a curve doubling back
   // beside its neighbour, which a line through the vertex parts at a clear angle, fails it.
-  // Where all the directions lie within less than a half turn, those farthest round either
-  // way bound the narrowest arc that holds them all, whose bisector leaves every direction
-  // the widest margin. Elsewhere the pick is arbitrary, and the test fails as it must.
-  std::size_t leftmost = 0;
-  std::size_t rightmost = 0;
-  for (std::size_t k = 1; k < count; ++k) {
-    const double x = directionX[k];
-    const double y = directionY[k];
-    if (directionX[leftmost] * y - directionY[leftmost] * x > 0) leftmost = k;
-    if (directionX[rightmost] * y - directionY[rightmost] * x < 0) rightmost = k;
-  }
-  return allOnSideOf(directionX[leftmost] + directionX[rightmost],
-                     directionY[leftmost] + directionY[rightmost]);
+  // The bisector of the extreme directions does better than any line.
+  const auto [left, right] = extremeDirections(directionX, directionY, count);
+  return allOnSideOf(directionX[left] + directionX[right], directionY[left] + directionY[right]);
 }
 
 // The square of separatedConesSine, which the squared test compares with.
@@ -438,12 +452,7 @@ struct RawDirections {
   }
 
   bool addCurve(const Curve& c, const Point& vertex, double side) {
-    if (!add(c.p0, vertex, side)) return false;
-    if (c.c0) {
-      if (!add(*c.c0, vertex, side)) return false;
-      if (c.c1 && !add(*c.c1, vertex, side)) return false;
-    }
-    return add(c.p1, vertex, side);
+    return addPointsOf(c, [&](const Point& point) { return add(point, vertex, side); });
   }
 
   // Whether every direction d makes n . d >= separatedConesSine |n| |d| with the normal n =
@@ -460,18 +469,9 @@ struct RawDirections {
     return Side::apart;
   }
 
-  // Where all the directions lie within less than a half turn, those farthest round either
-  // way bound the narrowest arc that holds them all, whose bisector leaves every direction
-  // the widest margin: no line through the vertex does better. Elsewhere the pick is
-  // arbitrary, and the test fails as it must. The signs of the cross products, and so the
-  // pick, do not depend on the directions' lengths.
+  // The bisector of the extreme directions: no line through the vertex does better.
   Side onSideOfBisector() const {
-    std::size_t left = 0;
-    std::size_t right = 0;
-    for (std::size_t k = 1; k < count; ++k) {
-      if (x[left] * y[k] - y[left] * x[k] > 0) left = k;
-      if (x[right] * y[k] - y[right] * x[k] < 0) right = k;
-    }
+    const auto [left, right] = extremeDirections(x, y, count);
     // The sum of the two extremes, each scaled by the other's length.
     const double leftLength = std::sqrt(squaredLength[left]);
     const double rightLength = std::sqrt(squaredLength[right]);
