@@ -1,10 +1,16 @@
 // The reported cases of weld and slice, placed as the host placed them and handed to the
-// engine as the handlers hand them, each judged exactly: wrong areas from cubics crossed
-// by their chords, a frame and a repeated square read under parity, nearly identical
-// operands with a cubic, and well-defined operands refused.
+// engine as the handlers hand them, each judged exactly at the sizes it was reported at
+// and in both operand orders: wrong areas from cubics crossed by their chords, a frame and
+// a repeated square read under parity, nearly identical operands with a cubic, and
+// well-defined operands refused; and operands that nearly meet, at sizes from a hundred
+// to a million units: an edge leaning by a unit in the last place across another
+// operand's edges, vertices printed within rounding of each other, a vertex within
+// 0.005 of another operand's, two contours sharing a spike, and a cubic's gap of 1e-6.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,25 +23,44 @@ namespace {
 struct ReportedWeldSlice {
   const char* name;
   std::vector<std::string> operands;  // as the host sent them
-  double hostScale;                   // the transform's a = d
+  std::vector<double> hostScales;     // the transform's a = d, each in turn
   bool slice;                         // sliced, else welded
 };
 
+// Sizes that are no round multiple of one another, from a hundred units to a million.
+const std::vector<double> kNearMissSizes{137, 1234, 2500, 12345, 123456, 271828, 1e6};
+
+// The scales that make the operands (together) each of the sizes, after the scale they
+// were reported at.
+std::vector<double> ReportedAndSized(const std::vector<std::string>& operands, double reportedScale) {
+  std::string all;
+  for (const std::string& text : operands) all += text + " ";
+  const double extent = region_judge::TextExtent(all);
+  std::vector<double> scales{reportedScale};
+  for (const double size : kNearMissSizes) scales.push_back(size / extent);
+  return scales;
+}
+
+ReportedWeldSlice AtEverySize(const char* name, std::vector<std::string> operands, double reportedScale, bool slice) {
+  std::vector<double> scales = ReportedAndSized(operands, reportedScale);
+  return {name, std::move(operands), std::move(scales), slice};
+}
+
 std::vector<ReportedWeldSlice> ReportedWeldSlices() {
   return {
-      {"WeldOfCubicsCrossedByTheirChords", {"M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z"}, 166.667, false},
-      {"SliceOfCubicsCrossedByTheirChords", {"M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z"}, 166.667, true},
+      {"WeldOfCubicsCrossedByTheirChords", {"M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z"}, {166.667}, false},
+      {"SliceOfCubicsCrossedByTheirChords", {"M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z"}, {166.667}, true},
       {"SliceBySquareFrameUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 4 4 L 5 4 L 5 5 L 4 5 Z", "M 0 0 L 2 0 L 2 2 L 0 2 Z M 0 0 L 6 0 L 6 6 L 0 6 Z"},
-       1,
+       {1},
        true},
       {"SquareGivenTwiceIsEmptyUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 4 4 L 5 4 L 5 5 L 4 5 Z"},
-       1,
+       {1},
        true},
       {"WeldOfSquareGivenTwiceUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 4 4 L 5 4 L 5 5 L 4 5 Z"},
-       1,
+       {1},
        false},
       {"SliceOfNearlyIdenticalOutlinesWithCubics",
        {"M -8.881784197001252e-16 353.8919982910156 L 126 9.396100044250488 C 125.6320571899414 9.295844078063965 "
@@ -46,17 +71,35 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
         "M 8.172100067138672 104.21299743652344 L -5.823500156402588 369.8139953613281 L 126 9.396200180053711 C "
         "125.30599975585938 9.206999778747559 124.10900115966797 9.522199630737305 123.28900146484375 "
         "9.396200180053711 L 118.11900329589844 8.072199821472168 L 8.172100067138672 104.21299743652344 Z"},
-       1,
+       {1},
        true},
       {"WeldOfCircleWithItsCopy",
        {region_judge::FourCubicCircle(0, 0, 10), region_judge::FourCubicCircle(0, 0, 10)},
-       1,
+       {1},
        false},
-      {"SliceOfCubicWithItsCopyAtHostScale", {"M 0 1 C 0 2 1 0 2 0 Z", "M 0 1 C 0 2 1 0 2 0 Z"}, 500, true},
+      {"SliceOfCubicWithItsCopyAtHostScale", {"M 0 1 C 0 2 1 0 2 0 Z", "M 0 1 C 0 2 1 0 2 0 Z"}, {500}, true},
       {"WeldOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
-       1,
+       {1},
        false},
+      AtEverySize("SliceAcrossAnEdgeLeaningByARoundingUnit",
+                  {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
+                  true),
+      AtEverySize("WeldAcrossAnEdgeLeaningByARoundingUnit",
+                  {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
+                  false),
+      AtEverySize("SliceWithAVertexNearAnotherOperandsVertex",
+                  {"M 3061.56 8428.180000133329 L 6765.06 12345.00000013333 L 3061.56 9876.000000133328 Z M 3061.56 "
+                   "8428.180000133329 L 0 10258.690000133329 L 3061.56 7407.000000133328 Z",
+                   "M 0 10258.69499937195 L 5530.559999536857 0 L 4414.627949308957 7619.179686869537 Z"},
+                  1, true),
+      AtEverySize("SliceOfQuadrilateralsSharingAnEdgeAtOddSizes",
+                  {"M 1000 310.9479675292969 L 771.5703735351562 82.51837158203125 L 205.8848876953125 "
+                   "648.203857421875 L 448.6810302734375 891 L 641.9112548828125 891 L 1000 532.9113159179688 L 1000 "
+                   "310.9479675292969 Z",
+                   "M 771.5703735351562 82.51837158203125 L 1110.981689453125 421.92962646484375 L 545.2962036132812 "
+                   "987.6150512695312 L 205.88494873046875 648.2037963867188 Z"},
+                  0.9001048437551161, true),
   };
 }
 
@@ -64,20 +107,28 @@ void PrintTo(const ReportedWeldSlice& reported, std::ostream* out) { *out << rep
 
 class JudgedWeldSliceReported : public ::testing::TestWithParam<ReportedWeldSlice> {};
 
-// The engine is judged on the texts the handler hands it, in the group frame.
+// The engine is judged on the texts the handler hands it, in the group frame, at each
+// scale, with the operands in the order given and turned round.
 TEST_P(JudgedWeldSliceReported, AnswerIsTheRegion) {
   const ReportedWeldSlice& reported = GetParam();
-  const std::vector<std::string>& sent = reported.operands;
-  const region_judge::TableRow row{reported.name, reported.slice
-                                                      ? SliceEngineTexts(sent[0], sent[1], reported.hostScale)
-                                                      : WeldEngineTexts(sent, reported.hostScale)};
   const std::vector<PluginOperation> operations =
       reported.slice
           ? std::vector<PluginOperation>{PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA}
           : std::vector<PluginOperation>{PluginOperation::kWeld};
-  for (const PluginOperation operation : operations) {
-    const PluginJudgement judgement = JudgePluginOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
+  for (const double scale : reported.hostScales) {
+    for (const bool turned : {false, true}) {
+      std::vector<std::string> sent = reported.operands;
+      if (turned) std::reverse(sent.begin(), sent.end());
+      std::ostringstream name;
+      name.precision(17);
+      name << reported.name << " at scale " << scale << (turned ? ", turned round" : "");
+      const region_judge::TableRow row{
+          name.str(), reported.slice ? SliceEngineTexts(sent[0], sent[1], scale) : WeldEngineTexts(sent, scale)};
+      for (const PluginOperation operation : operations) {
+        const PluginJudgement judgement = JudgePluginOperation(row, operation);
+        EXPECT_TRUE(judgement.passed) << judgement.failure;
+      }
+    }
   }
 }
 
