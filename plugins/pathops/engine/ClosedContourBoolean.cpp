@@ -372,6 +372,15 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
     ++mNearAnswers;
     return VertexLabel::kAlong;
   }
+  // Where the edge ends at a vertex that meets nothing, the whole edge lies on that
+  // vertex's side, and the vertex (of the text, or a contact on its line) tells it
+  // exactly; the midpoint of a piece from a computed meeting point may round onto the
+  // other operand's edge, or past it when the piece is a rounding unit long. (A vertex
+  // on the boundary, or within the snapping distance of it, leaves it to the midpoint.)
+  if (midpoint && following != vertex && following->partner == nullptr) {
+    const int answer = InsideTest(*following, other, minX, maxX);
+    if (answer != -1) return answer == 1 ? VertexLabel::kInside : VertexLabel::kOutside;
+  }
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;
   const int answer = InsideTest(probe, other, minX, maxX);
