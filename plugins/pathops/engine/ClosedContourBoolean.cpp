@@ -333,16 +333,16 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
   direction = Reversed(direction);
 }
 
+ClipVertex* PathBooleanEngine::RingSuccessor(ClipVertex* vertex) {
+  ClipVertex* following = vertex->next;
+  if (following != nullptr && following->next != nullptr) return following;
+  ClipVertex* first = ContourFirstVertex(vertex);
+  return following != nullptr ? first : first != nullptr ? first->next : nullptr;
+}
+
 VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
                                            double maxX, ClipVertex& probe) {
-  // Where the edge leaving the vertex ends: the next vertex, or at the closing repeat and
-  // the vertex before it, the contour's first vertex and the one after it stand in. (The
-  // first vertex is looked up only for those two.)
-  ClipVertex* following = vertex->next;
-  if (following == nullptr || following->next == nullptr) {
-    ClipVertex* first = ContourFirstVertex(vertex);
-    following = following != nullptr ? first : first != nullptr ? first->next : nullptr;
-  }
+  ClipVertex* following = RingSuccessor(vertex);
   if (following == nullptr) following = vertex;
   ClipVertex* q = vertex->partner;
   ClipVertex* before = vertex->prev;
@@ -354,15 +354,22 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
       (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
        vertex->next->partner == q->next))
     return VertexLabel::kAlong;
-  // An edge along the other operand's edge between the same two meeting points, with an
-  // end parted from a touching place by a sliver: the sliver's coordinates are long, and
-  // the edge's midpoint rounds to either side of the boundary it lies on, where the exact
-  // test would answer inside or outside. Told by the links instead.
-  if (ClipVertex* const r = following->partner; q != nullptr && r != nullptr && following != vertex &&
-                                                (q->next == r || r->next == q) && SamePosition(*q, *vertex) &&
-                                                SamePosition(*r, *following) &&
-                                                (MovedSinceMade(*vertex) || MovedSinceMade(*following)))
+  // An edge between two meeting points whose partners are neighbours on the other
+  // operand runs along the edge between those partners: two straight pieces whose ends
+  // lie within the rounding of the meeting points (or the snapping distance) of each
+  // other are never farther apart. Their midpoints round to either side of each other
+  // (one piece leaning by a unit in the last place against the other, or an end parted
+  // from a touching place by a sliver), and the exact tests would then answer inside for
+  // one and outside for the other. Told by the links; unless the two pieces are one (an
+  // end parted, the other at its place), an answer from the boundary, and the result is
+  // checked.
+  if (ClipVertex* const r = following->partner;
+      q != nullptr && r != nullptr && following != vertex && (RingSuccessor(q) == r || RingSuccessor(r) == q)) {
+    if (!SamePosition(*q, *vertex) || !SamePosition(*r, *following) ||
+        !(MovedSinceMade(*vertex) || MovedSinceMade(*following)))
+      ++mNearAnswers;
     return VertexLabel::kAlong;
+  }
   // An edge that runs exactly along one of the other operand's edges lies on its
   // boundary, which the sweep has settled exactly; its midpoint, rounded, may land a
   // unit in the last place to either side, and the exact test would then say inside or

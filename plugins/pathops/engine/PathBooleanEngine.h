@@ -184,8 +184,13 @@ class PathBooleanEngine {
   ClipVertex* PruneCoveredPart(ClipVertex* path, const ClipVertex* other);
   // The sweep's rings listed in `order` as the engine's result chain.
   ClipVertex* ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, const std::vector<size_t>& order);
-  // Where the edge leaving the vertex runs against other, told at its midpoint (or the
-  // vertex itself), which is written to `probe`.
+  // Where the edge leaving a vertex of a chain not yet made a ring ends: the next vertex,
+  // or at the closing repeat and the vertex before it, the contour's first vertex and the
+  // one after it (looked up only for those two).
+  ClipVertex* RingSuccessor(ClipVertex* vertex);
+  // Where the edge leaving the vertex runs against other: told by the links where it runs
+  // along the other's boundary, else at the vertex it ends at when that meets nothing, else
+  // at its midpoint (or the vertex itself), which is written to `probe`.
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
                           ClipVertex& probe);
   // Whether the edge from the vertex to `following` runs exactly along an edge of the
