@@ -117,6 +117,10 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                    "451.956 Z",
                    "M 994.822 407.004 L 997.628 256.659 L 1000 264.477 L 446.318 407.199 Z"},
                   1, false),
+      {"SliceOfCubicWithTinyGapWithItsCopy",
+       {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
+       {1, 10, 100},
+       true},
   };
 }
 
