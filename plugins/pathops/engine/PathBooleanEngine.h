@@ -208,7 +208,9 @@ class PathBooleanEngine {
   void OrientResult(ClipVertex* result, ContourDirection tracedDirection);
   // Reverses a contour with or without its closing repeat, keeping its first vertex.
   void ReverseRing(ClipVertex* first);
-  bool ContoursCrossProperly(ClipVertex* path);
+  // Whether two edges of the path's contours cross properly, farther than `band` from
+  // each other's ends.
+  bool ContoursCrossProperly(ClipVertex* path, double band);
 
   // While a scope lives, InsideTest answers for these paths from an index of their edges
   // (the paths' edges must not change meanwhile; vertices may be inserted on them).

@@ -288,8 +288,18 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       atA.after = atB.after = nullptr;
       Link(atA, atB, s1, s2, pair.count);
     };
+    // A vertex held by an end of the other edge meets that edge there already (a touch
+    // at a corner, or a snap of the end): the crossing found again at the place is it.
+    auto heldByEndOf = [&](const ClipVertex* held, const SweepSegment* s) {
+      for (const ClipVertex* end : {s->OwnStart(), s->OwnEnd()})
+        if (held == end || (end->next == nullptr && held == mEngine.ContourFirstVertex(end))) return true;
+      return false;
+    };
     auto partnerOfBOnly = [&]() {  // A's side free to link, B held elsewhere
-      if (b->exact) {
+      if (a == nullptr && !b->exact && heldByEndOf(b, s1)) {
+        DropIfNew(A, aNew);
+      } else if (b->exact) {
+        if (a == nullptr && pair.count == 1 && !bNew) TouchAtCorner(B, s1, x, y);
         DropIfNew(A, aNew);
       } else {
         DetachIntersection(B);
@@ -297,7 +307,10 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       }
     };
     auto partnerOfAOnly = [&]() {
-      if (a->exact) {
+      if (b == nullptr && !a->exact && heldByEndOf(a, s2)) {
+        DropIfNew(B, bNew);
+      } else if (a->exact) {
+        if (b == nullptr && pair.count == 1 && !aNew) TouchAtCorner(A, s2, x, y);
         DropIfNew(B, bNew);
       } else {
         DetachIntersection(A);
@@ -340,6 +353,43 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       }
     }
   }
+}
+
+void PathIntersector::TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y) {
+  ClipVertex* const held = vertex->partner;
+  if (!held->exact || held->contourId >= 0 || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source) return;
+  // The corner: the end of the crossed edge within the rounding of the place.
+  const double reach = kOnLineRelative * std::max({std::fabs(x), std::fabs(y), crossed->endsMagnitude});
+  ClipVertex* corner = nullptr;
+  for (ClipVertex* end : {crossed->OwnStart(), crossed->OwnEnd()})
+    if (std::hypot(end->x - x, end->y - y) <= reach) corner = end;
+  if (corner == nullptr) return;
+  // The held meeting lies on an edge that ends at the corner too: only meeting points
+  // the sweep put in lie between.
+  auto reaches = [&](auto step) {
+    const ClipVertex* v = step(held);
+    for (size_t guard = WalkLimit(mEngine.mVerticesMade); v != nullptr && guard > 0; --guard, v = step(v)) {
+      if (v->contourNumber == corner->contourNumber && SamePosition(*v, *corner)) return true;
+      if (v->contourId >= 0 || v->partner == nullptr) return false;
+    }
+    return false;
+  };
+  if (!reaches([](const ClipVertex* v) { return v->next; }) && !reaches([](const ClipVertex* v) { return v->prev; }))
+    return;
+  ClipVertex* const touched = corner->next != nullptr ? corner : mEngine.ContourFirstVertex(corner);
+  if (touched == nullptr || touched->partner != nullptr) return;
+  DetachIntersection(vertex);
+  const double d2 =
+      (touched->x - vertex->x) * (touched->x - vertex->x) + (touched->y - vertex->y) * (touched->y - vertex->y);
+  vertex->partner = touched;
+  touched->partner = vertex;
+  vertex->partnerT = touched->curveT;
+  touched->partnerT = vertex->curveT;
+  vertex->label = touched->label = VertexLabel::kOverlapOrSnap;
+  vertex->exact = touched->exact = 0;
+  vertex->snapDistance2 = touched->snapDistance2 = d2;
+  ++mSnapsMade;
+  mEngine.RecordOf(touched).hasIntersections = 1;
 }
 
 void PathIntersector::DetachIntersection(ClipVertex* vertex) {

@@ -56,6 +56,13 @@ class PathIntersector {
                                    double alpha);
   // Puts a created meeting vertex into its edge from start to end.
   void InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex* start, ClipVertex* end, size_t& walked);
+  // One place holds one meeting. Where an edge crosses two edges of the other operand
+  // that meet at a corner, and the two crossings round to the one vertex at the place,
+  // within rounding of the corner, the edge passes the corner within rounding and cuts
+  // off no more than that: the vertex's crossing held with the first edge (put in by the
+  // sweep, on an edge ending at the corner) becomes a touch at the corner, in the place
+  // of the two crossings. `crossed` is the second edge, (x, y) the place.
+  void TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y);
   void DetachIntersection(ClipVertex* vertex);
   void ClearIntersection(ClipVertex* vertex);
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);

@@ -74,7 +74,7 @@ void ForEachVertexAndMidpoint(ClipVertex* path, Visit&& visit) {
 
 }  // namespace
 
-bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
+bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path, double band) {
   if (path == nullptr) return false;
   // The sweep walks chains: contours traced without their closing repeat get one for
   // the check and lose it again.
@@ -93,7 +93,13 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
       const ClipVertex& a2 = *s1->right;
       const ClipVertex& b1 = *s2->left;
       const ClipVertex& b2 = *s2->right;
-      crossing = Orient2D(a1, a2, b1) * Orient2D(a1, a2, b2) < 0 && Orient2D(b1, b2, a1) * Orient2D(b1, b2, a2) < 0;
+      if (!(Orient2D(a1, a2, b1) * Orient2D(a1, a2, b2) < 0 && Orient2D(b1, b2, a1) * Orient2D(b1, b2, a2) < 0)) return;
+      // An end within the band of the other edge: a crossing that moving that end by
+      // no more than the band undoes (where a meeting of one operand's edge with the
+      // other's corner was taken as a touch at the corner).
+      const double band2 = band * band;
+      crossing = !(PointSegmentDistance2(a1, a2, b1) <= band2 || PointSegmentDistance2(a1, a2, b2) <= band2 ||
+                   PointSegmentDistance2(b1, b2, a1) <= band2 || PointSegmentDistance2(b1, b2, a2) <= band2);
     });
   }
   for (ClipVertex* repeat : added) DeleteVertex(repeat);
@@ -101,7 +107,6 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
 }
 
 bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex* result) {
-  if (ContoursCrossProperly(result)) return false;
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(mPathA, minX, maxX, minY, maxY, true);
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
@@ -111,6 +116,7 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
   // The snapping distance, and the rounding of computed crossing points: no wider, or
   // a result that swallowed a near neighbour would pass.
   const double band = mTolerance * 1.01 + magnitude * kOnLineRelative;
+  if (ContoursCrossProperly(result, band)) return false;
   const PathEdgeIndex indexA(mPathA), indexB(mPathB), indexResult(result);
   bool sound = true;
   size_t visited = 0;
