@@ -225,7 +225,9 @@ int ResultTracer::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, Vert
     ClipVertex* y = x->partner;
     if (y == nullptr) return 0;
     if (y->label == wanted) {
-      if (y->contourNumber == p->contourNumber && origin != p && y != p->next && p != origin->partner) {
+      // (The wanted vertex ahead being the contour's own start, the run from the partner
+      // closes the contour there, which is no run traced before.)
+      if (y->contourNumber == p->contourNumber && origin != p && y != origin && y != p->next && p != origin->partner) {
         ClipVertex* back = y;
         ClipVertex* forward = p->next;
         for (size_t steps = WalkLimit(mEngine.mVerticesMade); back != nullptr && forward != nullptr && steps > 0;
