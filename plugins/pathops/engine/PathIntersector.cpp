@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "BoxIndex.h"
@@ -299,7 +300,10 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       if (a == nullptr && !b->exact && heldByEndOf(b, s1)) {
         DropIfNew(A, aNew);
       } else if (b->exact) {
-        if (a == nullptr && pair.count == 1 && !bNew) TouchAtCorner(B, s1, x, y);
+        const bool twoAtOnePlace = a == nullptr && pair.count == 1 && !bNew;
+        if (twoAtOnePlace && !TouchAtCorner(B, s1, x, y)) {
+          if (const std::optional<EdgeMeeting> twin = TwinAtCorner(B, s2, s1)) return Link(atA, *twin, s1, s2, 1);
+        }
         DropIfNew(A, aNew);
       } else {
         DetachIntersection(B);
@@ -310,7 +314,10 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       if (b == nullptr && !a->exact && heldByEndOf(a, s2)) {
         DropIfNew(B, bNew);
       } else if (a->exact) {
-        if (b == nullptr && pair.count == 1 && !aNew) TouchAtCorner(A, s2, x, y);
+        const bool twoAtOnePlace = b == nullptr && pair.count == 1 && !aNew;
+        if (twoAtOnePlace && !TouchAtCorner(A, s2, x, y)) {
+          if (const std::optional<EdgeMeeting> twin = TwinAtCorner(A, s1, s2)) return Link(*twin, atB, s1, s2, 1);
+        }
         DropIfNew(B, bNew);
       } else {
         DetachIntersection(A);
@@ -355,29 +362,18 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
   }
 }
 
-void PathIntersector::TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y) {
+bool PathIntersector::TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y) {
   ClipVertex* const held = vertex->partner;
-  if (!held->exact || held->contourId >= 0 || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source) return;
+  if (!held->exact || held->contourId >= 0 || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source)
+    return false;
   // The corner: the end of the crossed edge within the rounding of the place.
   const double reach = kOnLineRelative * std::max({std::fabs(x), std::fabs(y), crossed->endsMagnitude});
   ClipVertex* corner = nullptr;
   for (ClipVertex* end : {crossed->OwnStart(), crossed->OwnEnd()})
     if (std::hypot(end->x - x, end->y - y) <= reach) corner = end;
-  if (corner == nullptr) return;
-  // The held meeting lies on an edge that ends at the corner too: only meeting points
-  // the sweep put in lie between.
-  auto reaches = [&](auto step) {
-    const ClipVertex* v = step(held);
-    for (size_t guard = WalkLimit(mEngine.mVerticesMade); v != nullptr && guard > 0; --guard, v = step(v)) {
-      if (v->contourNumber == corner->contourNumber && SamePosition(*v, *corner)) return true;
-      if (v->contourId >= 0 || v->partner == nullptr) return false;
-    }
-    return false;
-  };
-  if (!reaches([](const ClipVertex* v) { return v->next; }) && !reaches([](const ClipVertex* v) { return v->prev; }))
-    return;
+  if (corner == nullptr || !HeldEdgeEndsAt(held, *corner).has_value()) return false;
   ClipVertex* const touched = corner->next != nullptr ? corner : mEngine.ContourFirstVertex(corner);
-  if (touched == nullptr || touched->partner != nullptr) return;
+  if (touched == nullptr || touched->partner != nullptr) return false;
   DetachIntersection(vertex);
   const double d2 =
       (touched->x - vertex->x) * (touched->x - vertex->x) + (touched->y - vertex->y) * (touched->y - vertex->y);
@@ -390,6 +386,53 @@ void PathIntersector::TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, d
   vertex->snapDistance2 = touched->snapDistance2 = d2;
   ++mSnapsMade;
   mEngine.RecordOf(touched).hasIntersections = 1;
+  return true;
+}
+
+std::optional<PathIntersector::HeldEdge> PathIntersector::HeldEdgeEndsAt(ClipVertex* held, const ClipVertex& corner) {
+  // Only meeting points the sweep put in lie between the held vertex and the edge's ends.
+  auto walk = [&](auto step, const ClipVertex*& stoppedAt) {
+    const ClipVertex* v = step(held);
+    for (size_t guard = WalkLimit(mEngine.mVerticesMade); v != nullptr && guard > 0; --guard, v = step(v)) {
+      stoppedAt = v;
+      if (v->contourId >= 0 || v->partner == nullptr || SamePosition(*v, corner)) return;
+    }
+    stoppedAt = nullptr;
+  };
+  const ClipVertex* after = nullptr;
+  const ClipVertex* before = nullptr;
+  walk([](const ClipVertex* v) { return v->next; }, after);
+  walk([](const ClipVertex* v) { return v->prev; }, before);
+  auto atCorner = [&](const ClipVertex* v) {
+    return v != nullptr && v->contourNumber == corner.contourNumber && SamePosition(*v, corner);
+  };
+  if (atCorner(after) && before != nullptr) return HeldEdge{before};
+  if (atCorner(before) && after != nullptr) return HeldEdge{after};
+  return std::nullopt;
+}
+
+std::optional<PathIntersector::EdgeMeeting> PathIntersector::TwinAtCorner(ClipVertex* vertex, SweepSegment* along,
+                                                                          SweepSegment* crossed) {
+  ClipVertex* const held = vertex->partner;
+  if (!held->exact || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source) return std::nullopt;
+  for (ClipVertex* corner : {crossed->OwnStart(), crossed->OwnEnd()}) {
+    const std::optional<HeldEdge> edge = HeldEdgeEndsAt(held, *corner);
+    if (!edge) continue;
+    const ClipVertex& far = corner == crossed->OwnStart() ? *crossed->OwnEnd() : *crossed->OwnStart();
+    // Along `along`, the crossing with the held edge (corner to edge->farEnd) comes
+    // before the one with the crossed edge (corner to far) when the two turn from the
+    // corner the way the corner lies off `along`.
+    const int turn = Orient2D(*corner, *edge->farEnd, far);
+    const int side = Orient2D(*along->OwnStart(), *along->OwnEnd(), *corner);
+    if (turn == 0 || side == 0) return std::nullopt;
+    ClipVertex* const after = turn * side > 0 ? vertex : vertex->prev;
+    if (after == nullptr) return std::nullopt;
+    ClipVertex* const twin = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, vertex->x,
+                                               vertex->y, vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0,
+                                               vertex->curveIndex, -static_cast<int32_t>(vertex->contourNumber));
+    return EdgeMeeting{twin, true, after, 0};
+  }
+  return std::nullopt;
 }
 
 void PathIntersector::DetachIntersection(ClipVertex* vertex) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -62,7 +63,18 @@ class PathIntersector {
   // off no more than that: the vertex's crossing held with the first edge (put in by the
   // sweep, on an edge ending at the corner) becomes a touch at the corner, in the place
   // of the two crossings. `crossed` is the second edge, (x, y) the place.
-  void TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y);
+  // True when it did.
+  bool TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y);
+  // Where the corner lies farther off: the two crossings are two, at one place. A twin
+  // of the vertex (on the edge `along`), put before or after it as the two crossings lie
+  // along the edge exactly, takes the crossing with `crossed`: the meeting to link.
+  std::optional<EdgeMeeting> TwinAtCorner(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed);
+  // The edge a meeting vertex held by the sweep lies on, when one of its ends stands at
+  // the corner's place: its other end (a vertex of the edge as the sweep took it).
+  struct HeldEdge {
+    const ClipVertex* farEnd;
+  };
+  std::optional<HeldEdge> HeldEdgeEndsAt(ClipVertex* held, const ClipVertex& corner);
   void DetachIntersection(ClipVertex* vertex);
   void ClearIntersection(ClipVertex* vertex);
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
