@@ -81,14 +81,17 @@ class PathBooleanEngine::ClosedClipRun {
     return true;
   }
 
-  // Near misses are linked on ordinary operands; where an operand crossed itself its
-  // loops touch each other (parted only by slivers), snapping there would contradict
-  // the exact crossings, and the operation runs exact.
+  // Near misses between the operands are linked, those of operands that crossed
+  // themselves too: the places where their loops meet are computed crossing points,
+  // rounded, and where the other operand runs along the same lines (a shape traced over
+  // a self-crossing one, a slice's piece taken back) only snapping puts them on its
+  // edges; exact, nearly parallel edges cross at points rounding sets anywhere along
+  // them. A snap that contradicts the exact crossings beside the loops' parted places
+  // leaves a result the check refuses, and the operation runs again exact.
   void ChooseTolerance() {
     mEngine.PathBounds(mEngine.mPathA, mA.minX, mA.maxX, mA.minY, mA.maxY, true);
     mEngine.PathBounds(mEngine.mPathB, mB.minX, mB.maxX, mB.minY, mB.maxY, true);
-    mEngine.mTolerance =
-        mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit() ? SnappingDistance(mA.Magnitude(), mB.Magnitude()) : 0;
+    mEngine.mTolerance = mEngine.mSnapping ? SnappingDistance(mA.Magnitude(), mB.Magnitude()) : 0;
   }
 
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
