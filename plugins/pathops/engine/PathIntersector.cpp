@@ -25,6 +25,10 @@ namespace {
 // apart: far beyond rounding, far below the spacing of distinct places.
 constexpr double kAlphaRounding = 1e-6;
 
+// How many crossings within rounding of a new one on its edge are passed to put it in
+// its exact order at a corner.
+constexpr int kCornerOrderSteps = 4;
+
 // A walk over the edges of a path's contours (from each vertex whose next is neither
 // null nor its contour's first), one edge a step.
 class EdgeWalk {
@@ -252,8 +256,19 @@ void PathIntersector::InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex
   // (The walks along edges met many times are charged: each crossing of such an edge
   // steps over those put on it before.)
   size_t walked = 0;
-  if (atA.created) InsertMeetingVertex(atA, s1->OwnStart(), s1->OwnEnd(), walked);
-  if (atB.created) InsertMeetingVertex(atB, s2->OwnStart(), s2->OwnEnd(), walked);
+  if (count == 1 && (atA.created || atB.created)) {
+    // Crossings of one edge with two edges that meet at a corner lie within rounding of
+    // each other where the two edges part by less: their alphas (the distance ratios of
+    // rounded points) tie or come out the wrong way round, and they go in as they lie.
+    EdgeMeeting onA = atA, onB = atB;
+    if (onA.created) OrderAtCorner(onA, s1, s2);
+    if (onB.created) OrderAtCorner(onB, s2, s1);
+    if (onA.created) InsertMeetingVertex(onA, s1->OwnStart(), s1->OwnEnd(), walked);
+    if (onB.created) InsertMeetingVertex(onB, s2->OwnStart(), s2->OwnEnd(), walked);
+  } else {
+    if (atA.created) InsertMeetingVertex(atA, s1->OwnStart(), s1->OwnEnd(), walked);
+    if (atB.created) InsertMeetingVertex(atB, s2->OwnStart(), s2->OwnEnd(), walked);
+  }
   mEngine.ChargeWork(walked);
 }
 
@@ -411,10 +426,10 @@ std::optional<PathIntersector::HeldEdge> PathIntersector::HeldEdgeEndsAt(ClipVer
   return std::nullopt;
 }
 
-std::optional<PathIntersector::EdgeMeeting> PathIntersector::TwinAtCorner(ClipVertex* vertex, SweepSegment* along,
-                                                                          SweepSegment* crossed) {
+std::optional<bool> PathIntersector::HeldCrossingFirst(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed) {
   ClipVertex* const held = vertex->partner;
-  if (!held->exact || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source) return std::nullopt;
+  if (held == nullptr || !held->exact || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source)
+    return std::nullopt;
   for (ClipVertex* corner : {crossed->OwnStart(), crossed->OwnEnd()}) {
     const std::optional<HeldEdge> edge = HeldEdgeEndsAt(held, *corner);
     if (!edge) continue;
@@ -425,14 +440,47 @@ std::optional<PathIntersector::EdgeMeeting> PathIntersector::TwinAtCorner(ClipVe
     const int turn = Orient2D(*corner, *edge->farEnd, far);
     const int side = Orient2D(*along->OwnStart(), *along->OwnEnd(), *corner);
     if (turn == 0 || side == 0) return std::nullopt;
-    ClipVertex* const after = turn * side > 0 ? vertex : vertex->prev;
-    if (after == nullptr) return std::nullopt;
-    ClipVertex* const twin = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, vertex->x,
-                                               vertex->y, vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0,
-                                               vertex->curveIndex, -static_cast<int32_t>(vertex->contourNumber));
-    return EdgeMeeting{twin, true, after, 0};
+    return turn * side > 0;
   }
   return std::nullopt;
+}
+
+std::optional<PathIntersector::EdgeMeeting> PathIntersector::TwinAtCorner(ClipVertex* vertex, SweepSegment* along,
+                                                                          SweepSegment* crossed) {
+  const std::optional<bool> heldFirst = HeldCrossingFirst(vertex, along, crossed);
+  if (!heldFirst) return std::nullopt;
+  ClipVertex* const after = *heldFirst ? vertex : vertex->prev;
+  if (after == nullptr) return std::nullopt;
+  ClipVertex* const twin = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, vertex->x,
+                                             vertex->y, vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0,
+                                             vertex->curveIndex, -static_cast<int32_t>(vertex->contourNumber));
+  return EdgeMeeting{twin, true, after, 0};
+}
+
+void PathIntersector::OrderAtCorner(EdgeMeeting& meeting, SweepSegment* along, SweepSegment* crossed) {
+  ClipVertex* const start = along->OwnStart();
+  ClipVertex* const end = along->OwnEnd();
+  ClipVertex* const v = meeting.vertex;
+  size_t walked = 0;
+  ClipVertex* after = meeting.after != nullptr ? meeting.after : PlaceByAlpha(v->alpha, start, end, &walked);
+  const double reach = kOnLineRelative * std::max({std::fabs(v->x), std::fabs(v->y), along->endsMagnitude});
+  auto near = [&](const ClipVertex* n) {
+    return n != nullptr && n != start && n != end && std::fabs(n->x - v->x) <= reach && std::fabs(n->y - v->y) <= reach;
+  };
+  // (A few steps: only crossings within rounding of this one are passed.)
+  for (int step = 0; step < kCornerOrderSteps; ++step) {
+    ClipVertex* const next = after->next;
+    if (near(next) && HeldCrossingFirst(next, along, crossed) == std::optional<bool>(true)) {
+      after = next;
+    } else if (near(after) && HeldCrossingFirst(after, along, crossed) == std::optional<bool>(false)) {
+      after = after->prev;
+    } else {
+      break;
+    }
+  }
+  mEngine.ChargeWork(walked);
+  meeting.after = after;
+  meeting.walked = 0;
 }
 
 void PathIntersector::DetachIntersection(ClipVertex* vertex) {

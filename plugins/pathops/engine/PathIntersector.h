@@ -69,6 +69,14 @@ class PathIntersector {
   // of the vertex (on the edge `along`), put before or after it as the two crossings lie
   // along the edge exactly, takes the crossing with `crossed`: the meeting to link.
   std::optional<EdgeMeeting> TwinAtCorner(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed);
+  // Whether the crossing `vertex` (on `along`) holds comes before the crossing of `along`
+  // with `crossed`, when the edge it holds and `crossed` meet at a corner: exact, from
+  // orientations of the corner and the edges' far ends; none where they do not.
+  std::optional<bool> HeldCrossingFirst(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed);
+  // A meeting made on `along` for its crossing with `crossed`, placed after the vertices
+  // within rounding of it whose crossings come first at a corner, and before those whose
+  // come after.
+  void OrderAtCorner(EdgeMeeting& meeting, SweepSegment* along, SweepSegment* crossed);
   // The edge a meeting vertex held by the sweep lies on, when one of its ends stands at
   // the corner's place: its other end (a vertex of the edge as the sweep took it).
   struct HeldEdge {

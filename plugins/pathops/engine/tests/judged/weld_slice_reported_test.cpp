@@ -25,6 +25,9 @@ struct ReportedWeldSlice {
   std::vector<std::string> operands;  // as the host sent them
   std::vector<double> hostScales;     // the transform's a = d, each in turn
   bool slice;                         // sliced, else welded
+  // Found in the group frame by the near-degenerate generator: also handed to the
+  // engine as they are (the handler's move to the group's corner changes their numbers).
+  bool asFound = false;
 };
 
 // Sizes that are no round multiple of one another, from a hundred units to a million.
@@ -44,6 +47,12 @@ std::vector<double> ReportedAndSized(const std::vector<std::string>& operands, d
 ReportedWeldSlice AtEverySize(const char* name, std::vector<std::string> operands, double reportedScale, bool slice) {
   std::vector<double> scales = ReportedAndSized(operands, reportedScale);
   return {name, std::move(operands), std::move(scales), slice};
+}
+
+ReportedWeldSlice FoundAtEverySize(const char* name, std::vector<std::string> operands, bool slice) {
+  ReportedWeldSlice found = AtEverySize(name, std::move(operands), 1, slice);
+  found.asFound = true;
+  return found;
 }
 
 std::vector<ReportedWeldSlice> ReportedWeldSlices() {
@@ -117,6 +126,36 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                    "451.956 Z",
                    "M 994.822 407.004 L 997.628 256.659 L 1000 264.477 L 446.318 407.199 Z"},
                   1, false),
+      FoundAtEverySize("SliceAcrossALyingEdgeLeaningByRoundingUnits",
+                       {"M 200 -2 L -800 -2 L -800 5 Z", "M 3.3231295579147 -3 L 80 500 L 3.3231295579 500 Z"}, true),
+      FoundAtEverySize("SliceOfAThinTriangleWithItsCopy", {"M 0 0 L 10 10 L 9 11 Z", "M 0 0 L 10 10 L 9 11 Z"}, true),
+      FoundAtEverySize("SliceCuttingACornerWithinRoundingOfIt",
+                       {"M 1597.385542833217 1062.266 L 800 1396 L 1100 1000 L 906.6350826660928 1457.0705192695605 L "
+                        "1387.97805674505 0 Z",
+                        "M 906.6350826660928 1457.0705192695605 L 1387.9780567450507 0 L 1000 1000 Z"},
+                       true),
+      FoundAtEverySize("WeldOfAnEdgeWithinARoundingUnitOfUprightOnAVertex",
+                       {"M 0 0 L 497 21080.0029 L 7000 21080.0029 L 7000 50000 L 497 50000 L 497.0629559999943 49900 Z",
+                        "M 497.062955999994 21080.0029 L 7300 21080.0029 L 497.0629559999943 50000 Z"},
+                       false),
+      FoundAtEverySize("SliceOfATriangleOnTheLinesOfASelfCrossingOperand",
+                       {"M 1621.67627975395 18669.50045277367 L 6102.7352861458985 13008.67373538 L "
+                        "2132.9796467120373 16341.950776159936 L 8678 11050 L 3000 10000 Z",
+                        "M 1621.676279753951 18669.50045277367 L 2132.9796467120373 16341.950776159936 L "
+                        "6102.7352861459 13008.67373538 Z"},
+                       true),
+      FoundAtEverySize("SliceLeavingAHoleThroughTheOrigin",
+                       {"M 458.4160606099945 1096.57969583076 L 0 0 L 600 700 Z",
+                        "M 0 0 L 550 700 L 458.4160606099945 1096.57969583076 L 500 1000 Z"},
+                       true),
+      FoundAtEverySize("SliceAcrossAThinTipFarOut",
+                       {"M 4181815.66 8414899.5 L 4200000 8e+06 L 4198288.4 8424900.7 L 4160300.06 8401836.6 Z",
+                        "M 4e+06 8400000 L 4e+06 8e+06 L 4160300.06 8401836.7 L 4161000 8e+06 Z"},
+                       true),
+      FoundAtEverySize("SliceAcrossAThinTipWithAShortEdge",
+                       {"M 55465.1 2e-06 L 55465.1 0 L 86758.90000041536 59360.8 Z",
+                        "M 30000 1e+05 L 86758.9 59360 L 60000 2e-06 Z"},
+                       true),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
@@ -129,26 +168,32 @@ void PrintTo(const ReportedWeldSlice& reported, std::ostream* out) { *out << rep
 class JudgedWeldSliceReported : public ::testing::TestWithParam<ReportedWeldSlice> {};
 
 // The engine is judged on the texts the handler hands it, in the group frame, at each
-// scale, with the operands in the order given and turned round.
+// scale (and a found case on its texts as found), with the operands in the order given
+// and turned round.
 TEST_P(JudgedWeldSliceReported, AnswerIsTheRegion) {
   const ReportedWeldSlice& reported = GetParam();
   const std::vector<PluginOperation> operations =
       reported.slice
           ? std::vector<PluginOperation>{PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA}
           : std::vector<PluginOperation>{PluginOperation::kWeld};
-  for (const double scale : reported.hostScales) {
-    for (const bool turned : {false, true}) {
-      std::vector<std::string> sent = reported.operands;
-      if (turned) std::reverse(sent.begin(), sent.end());
+  std::vector<region_judge::TableRow> rows;
+  for (const bool turned : {false, true}) {
+    std::vector<std::string> sent = reported.operands;
+    if (turned) std::reverse(sent.begin(), sent.end());
+    const std::string order = turned ? ", turned round" : "";
+    for (const double scale : reported.hostScales) {
       std::ostringstream name;
       name.precision(17);
-      name << reported.name << " at scale " << scale << (turned ? ", turned round" : "");
-      const region_judge::TableRow row{
-          name.str(), reported.slice ? SliceEngineTexts(sent[0], sent[1], scale) : WeldEngineTexts(sent, scale)};
-      for (const PluginOperation operation : operations) {
-        const PluginJudgement judgement = JudgePluginOperation(row, operation);
-        EXPECT_TRUE(judgement.passed) << judgement.failure;
-      }
+      name << reported.name << " at scale " << scale << order;
+      rows.push_back(
+          {name.str(), reported.slice ? SliceEngineTexts(sent[0], sent[1], scale) : WeldEngineTexts(sent, scale)});
+    }
+    if (reported.asFound) rows.push_back({reported.name + std::string(" as found") + order, sent});
+  }
+  for (const region_judge::TableRow& row : rows) {
+    for (const PluginOperation operation : operations) {
+      const PluginJudgement judgement = JudgePluginOperation(row, operation);
+      EXPECT_TRUE(judgement.passed) << judgement.failure;
     }
   }
 }
