@@ -3,8 +3,6 @@
 // every row of the tables is a well-defined region.
 #include "PluginJudging.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -124,27 +122,18 @@ PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOp
     judged.result = RunPluginOperation(row, operation);
   } catch (CommonError* thrown) {
     const std::unique_ptr<CommonError> error(thrown);
-    return PluginJudgement{false, 0,
-                           heading + "refused: " + error->message + "\n" + region_judge::DescribeCase(judged, 2000)};
+    return PluginJudgement{
+        false, 0, heading + "refused: " + error->message + "\n" + region_judge::DescribeCase(judged, 2000), true, ""};
   }
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
   const double mismatch = std::max(verdict.mismatch.evenOdd.area, verdict.mismatch.nonZero.area);
-  if (verdict.passed) return PluginJudgement{true, mismatch, ""};
-  return PluginJudgement{false, mismatch, heading + verdict.report + region_judge::DescribeCase(judged, 2000)};
+  if (verdict.passed) return PluginJudgement{true, mismatch, "", false, judged.result};
+  return PluginJudgement{false, mismatch, heading + verdict.report + region_judge::DescribeCase(judged, 2000), false,
+                         judged.result};
 }
 
-void ExpectRowJudgedSound(const region_judge::TableRow& row) {
-  std::vector<PluginOperation> operations{PluginOperation::kWeld};
-  if (row.operands.size() == 2)
-    operations.insert(operations.end(),
-                      {PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA});
-  for (const PluginOperation operation : operations) {
-    const PluginJudgement judgement = JudgePluginOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
-  }
-}
-
-std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale) {
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale,
+                                         region_judge::Point* groupOffset) {
   google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
   for (const std::string& text : sent) {
     NativePathOperation::PathData* data = paths.Add();
@@ -153,12 +142,14 @@ std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, d
     data->mutable_transform()->set_d(scale);
   }
   const PlacedInputs placed = PlaceInputs(paths, {}, "Weld");
+  if (groupOffset) *groupOffset = region_judge::Point{placed.groupOffset.x, placed.groupOffset.y};
   std::vector<std::string> texts;
   for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
   return texts;
 }
 
-std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale) {
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale,
+                                          region_judge::Point* groupOffset) {
   const _MATRIXDOUBLE matrix(scale, 0, 0, scale, 0, 0);
   _SVGContours placed[2];
   const std::string* sent[2] = {&sentA, &sentB};
@@ -170,6 +161,7 @@ std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::s
   }
   const double minX = std::min(placed[0].boundingRect.origin.x, placed[1].boundingRect.origin.x);
   const double minY = std::min(placed[0].boundingRect.origin.y, placed[1].boundingRect.origin.y);
+  if (groupOffset) *groupOffset = region_judge::Point{minX, minY};
   std::vector<std::string> texts;
   for (_SVGContours& p : placed) {
     p.SetAllContourTransform(_MATRIXDOUBLE(1, 0, 0, 1, -minX, -minY));
