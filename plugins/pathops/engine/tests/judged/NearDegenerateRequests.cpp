@@ -41,8 +41,9 @@ class NearDegenerateRun {
 
  private:
   PluginJudgement Judged(const std::string& what, const std::vector<std::string>& operands, PluginOperation operation);
+  // Each weld of all the operands at once against the fold.
   void CompareWithPairwiseFold(const std::string& what, const std::vector<std::string>& operands,
-                               const PluginJudgement& weld);
+                               const std::vector<PluginJudgement>& welds);
 
   const NearDegenerateCase& mCase;
 };
@@ -58,7 +59,7 @@ PluginJudgement NearDegenerateRun::Judged(const std::string& what, const std::ve
 // of the fold lies within its own accuracy of its region, so the two differ by at most
 // the sum of those and the weld's own.
 void NearDegenerateRun::CompareWithPairwiseFold(const std::string& what, const std::vector<std::string>& operands,
-                                                const PluginJudgement& weld) {
+                                                const std::vector<PluginJudgement>& welds) {
   std::string folded = operands.front();
   double strip = PluginStrip(operands);
   for (size_t k = 1; k < operands.size(); ++k) {
@@ -69,17 +70,20 @@ void NearDegenerateRun::CompareWithPairwiseFold(const std::string& what, const s
     strip += PluginStrip(pair);
     folded = step.answer;
   }
-  if (weld.refused) return;
-  region_judge::CaseToJudge judged;
-  judged.operands.push_back({folded, region_judge::FillRule::kEvenOdd});
-  judged.operation = region_judge::RegionOperation::kUnion;
-  judged.result = weld.answer;
-  judged.strip = strip;
-  const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
-  if (verdict.passed) return;
-  failures.push_back(mCase.description + "\n" + what + ", the weld of all at once against the pairwise fold (" +
-                     std::to_string(operands.size()) + " operands; the fold's answer is the operand): " +
-                     verdict.report + region_judge::DescribeCase(judged, 2000));
+  for (const PluginJudgement& weld : welds) {
+    if (weld.refused) continue;
+    region_judge::CaseToJudge judged;
+    judged.operands.push_back({folded, region_judge::FillRule::kEvenOdd});
+    judged.operation = region_judge::RegionOperation::kUnion;
+    judged.result = weld.answer;
+    judged.strip = strip;
+    const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
+    if (verdict.passed) continue;
+    failures.push_back(mCase.description + "\n" + what + ", " + PluginOperationName(weld.operation) +
+                       " of all at once against the pairwise fold (" + std::to_string(operands.size()) +
+                       " operands; the fold's answer is the operand): " + verdict.report +
+                       region_judge::DescribeCase(judged, 2000));
+  }
 }
 
 AnswersTakenBack NearDegenerateRun::Request(const std::string& request, const std::vector<std::string>& sent) {
@@ -92,7 +96,11 @@ AnswersTakenBack NearDegenerateRun::Request(const std::string& request, const st
     const std::string what = request + (reversed ? ", operands reversed" : ", operands in order");
     const PluginJudgement weld = Judged(what, texts, PluginOperation::kWeld);
     if (!reversed && !weld.answer.empty()) answers[PluginOperation::kWeld] = WeldTakenBack(weld.answer, weldOffset);
-    if (texts.size() >= 3) CompareWithPairwiseFold(what, texts, weld);
+    if (texts.size() < 3) continue;
+    std::vector<PluginJudgement> welds{weld};
+    // The handler hands three or more to the engine as their placed values.
+    if (mCase.placedByHandlers) welds.push_back(Judged(what, texts, PluginOperation::kWeldOfPlacedValues));
+    CompareWithPairwiseFold(what, texts, welds);
   }
   if (sent.size() != 2) return answers;
 

@@ -16,6 +16,10 @@ enum class PluginOperation {
   kAAndB,    // the slice's A intersect B
   kAMinusB,  // the slice's A minus B
   kBMinusA,  // the slice's B minus A
+  // The union as the weld handler hands three operands or more to the engine: their
+  // placed values themselves, which the engine takes exactly where it would round the
+  // fractions of their texts (fewer go as texts, as kWeld).
+  kWeldOfPlacedValues,
 };
 
 const char* PluginOperationName(PluginOperation operation);
@@ -29,6 +33,7 @@ const char* PluginOperationName(PluginOperation operation);
 double PluginStrip(const std::vector<std::string>& operands);
 
 struct PluginJudgement {
+  PluginOperation operation = PluginOperation::kWeld;
   bool passed = false;
   double mismatch = 0;  // the larger of the two readings'
   std::string failure;  // what failed and the case, when it did
