@@ -111,14 +111,18 @@ std::string PolygonText(Polygon polygon, CaseChoices& choices) {
 }
 
 // Three to six vertices around the middle of the box, or one time in four a polygon
-// anywhere in it that may cross itself.
+// anywhere about it that may cross itself.
 Polygon SomePolygon(const Placement& at, CaseChoices& choices) {
   const int vertices = choices.Integer(3, 6);
   Polygon polygon;
   if (choices.OneIn(4)) {
-    for (int i = 0; i < vertices; ++i)
-      polygon.push_back(
-          Point{at.corner.x + at.size * choices.Uniform(0, 1), at.corner.y + at.size * choices.Uniform(0, 1)});
+    // Spread a little round a circle too, so that no two vertices fall together even
+    // where the choices are all alike (a fuzz input used up).
+    for (int i = 0; i < vertices; ++i) {
+      const Point spread = Direction(2 * std::numbers::pi * i / vertices);
+      const double x = choices.Uniform(0, 1), y = choices.Uniform(0, 1);
+      polygon.push_back(Plus(Point{at.corner.x + at.size * x, at.corner.y + at.size * y}, spread, 0.1 * at.size));
+    }
     return polygon;
   }
   const double turn = choices.Uniform(0, 2 * std::numbers::pi);
@@ -190,7 +194,8 @@ NearDegenerateCase LeaningEdgeCase(CaseChoices& choices) {
   switch (choices.Below(4)) {
     case 0: {
       const double t0 = length * choices.Uniform(0.05, 0.7), t1 = t0 + length * choices.LogUniform(0.01, 0.3);
-      b = block(t0, t1, -size * choices.LogUniform(0.002, 0.5), width * choices.Uniform(0.2, 1.5));
+      const double outside = size * choices.LogUniform(0.002, 0.5);
+      b = block(t0, t1, -outside, width * choices.Uniform(0.2, 1.5));
       description += "a band across it";
       if (choices.OneIn(3)) {
         Point& corner = b[choices.Below(4)];
@@ -288,8 +293,8 @@ NearDegenerateCase VertexNearVertexCase(CaseChoices& choices) {
         const double gap = choices.OneIn(2) ? 0 : ChooseGap(choices, at.size);
         b.push_back(moved(a[k % n], gap));
       }
-      b.push_back(
-          Plus(a[vertex], Direction(choices.Uniform(0, 2 * std::numbers::pi)), at.size * choices.Uniform(0.2, 0.6)));
+      const Point away = Direction(choices.Uniform(0, 2 * std::numbers::pi));
+      b.push_back(Plus(a[vertex], away, at.size * choices.Uniform(0.2, 0.6)));
       description += "B shares the spike of it and its neighbours, each within a gap";
       break;
     }
@@ -318,15 +323,18 @@ NearDegenerateCase SharedLineCase(CaseChoices& choices) {
   const double t0 = -size * choices.Uniform(0.3, 0.5), t1 = size * choices.Uniform(0.3, 0.5);
   const auto side = [&]() { return choices.OneIn(2) ? 1.0 : -1.0; };
   std::vector<Polygon> operands;
-  operands.push_back(BlockOnLine(start, along, t0, t1, side() * size * choices.LogUniform(0.01, 0.3), choices));
+  const double firstSide = side();
+  operands.push_back(BlockOnLine(start, along, t0, t1, firstSide * size * choices.LogUniform(0.01, 0.3), choices));
   if (choices.OneIn(2)) operands.back().pop_back();  // a triangle, its long edge on the line
   std::string description = "shared line, " + PlacementWords(at) + ": from " + PointWords(start) + " along " +
                             PointWords(along) + ", the first on [" + Number(t0) + ", " + Number(t1) + "]";
   for (int k = 0; k < 2; ++k) {
     double from = choices.Uniform(t0 - 0.1 * size, t1 - 0.1 * size);
     if (choices.OneIn(4)) from = t0;
-    const double to = std::min(from + size * choices.Uniform(0.05, 0.5), choices.OneIn(4) ? t1 : t1 + size);
-    operands.push_back(BlockOnLine(start, along, from, to, side() * size * choices.Uniform(0.02, 0.3), choices));
+    const double stretch = size * choices.Uniform(0.05, 0.5);
+    const double to = std::min(from + stretch, choices.OneIn(4) ? t1 : t1 + size);
+    const double blockSide = side();
+    operands.push_back(BlockOnLine(start, along, from, to, blockSide * size * choices.Uniform(0.02, 0.3), choices));
     description += ", another on [" + Number(from) + ", " + Number(to) + "]";
   }
   if (choices.OneIn(2)) {

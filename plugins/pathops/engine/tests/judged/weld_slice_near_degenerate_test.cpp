@@ -55,25 +55,24 @@ const NearDegenerateRow kFoundSeeds[] = {
     {Kind::kVertexNearVertex, 130, 130},
     {Kind::kVertexNearVertex, 1248, 1248},
     {Kind::kAnswerFedBack, 2752, 2752},
-    // Two operands sharing an edge, or one within an ulp of it: refused, or a piece wrong.
-    {Kind::kVertexNearVertex, 1022, 1022},
-    {Kind::kVertexNearVertex, 1670, 1670},
+    // An operand crossing itself with another on two or three of its vertices (as
+    // VertexNearVertex seed 87 in the run): refused, or every piece wrong.
+    {Kind::kAnswerFedBack, 308, 308},
     {Kind::kAnswerFedBack, 913, 913},
     {Kind::kAnswerFedBack, 2568, 2568},
-    // A hole written the same way round as the outline around it.
-    {Kind::kVertexNearVertex, 1632, 1632},
-    // A vertex within 1e-10 of the size of another operand's vertex or edge.
+    // A vertex within 1e-10 of the size of another operand's vertex or edge, or a short
+    // edge of a slice piece taken back.
     {Kind::kVertexNearEdge, 1367, 1367},
     {Kind::kVertexNearEdge, 2316, 2316},
-    // The weld of three with edges on one line leaves the pairwise fold.
-    {Kind::kSharedLine, 280, 280},
-    {Kind::kSharedLine, 990, 990},
-    {Kind::kSharedLine, 1177, 1177},
-    {Kind::kAnswerFedBack, 450, 450},
-    {Kind::kAnswerFedBack, 1866, 1866},
-    // Slice pieces taken back in their six digits and sliced again.
     {Kind::kAnswerFedBack, 577, 577},
     {Kind::kAnswerFedBack, 2081, 2081},
+    // The weld of three with edges on one line leaves the pairwise fold: through the text
+    // route (the placed values' route fails in the run already, SharedLine seeds 10, 13
+    // and 27), and on three slice pieces taken back (as AnswerFedBack seed 97 in the run,
+    // answered empty).
+    {Kind::kSharedLine, 214, 214},
+    {Kind::kSharedLine, 734, 734},
+    {Kind::kAnswerFedBack, 2288, 2288},
 };
 // clang-format on
 
