@@ -21,6 +21,19 @@ namespace {
 // Whether a vertex stands elsewhere than where it was made (parted from a touching place).
 bool MovedSinceMade(const ClipVertex& v) { return v.x != v.x0 || v.y != v.y0; }
 
+// A vertex the sweep made at a crossing of two edges, not yet labelled.
+bool SweptCrossing(const ClipVertex& v) {
+  return v.label == VertexLabel::kCrossing && v.exact != 0 && v.partner != nullptr && v.partner->exact != 0;
+}
+
+// Two points no farther apart in either coordinate than the rounding of a crossing point
+// computed among coordinates up to `magnitude` (or their own).
+bool WithinRounding(const ClipVertex& a, const ClipVertex& b, double magnitude) {
+  const double reach =
+      kOnLineRelative * std::max({magnitude, std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+  return std::fabs(a.x - b.x) <= reach && std::fabs(a.y - b.y) <= reach;
+}
+
 // How many vertices ahead of the one being labelled the labelling asks for: an inside
 // test takes about as long as a cache miss, so a few ahead arrive in time.
 constexpr size_t kLabelledAhead = 4;
@@ -390,6 +403,25 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
   if (midpoint && following != vertex && following->partner == nullptr) {
     const int answer = InsideTest(*following, other, minX, maxX);
     if (answer != -1) return answer == 1 ? VertexLabel::kInside : VertexLabel::kOutside;
+  }
+  // A piece from one crossing to the next no longer than the rounding of crossing points
+  // (across a sliver thinner than that, the two crossings perhaps at one place): its
+  // midpoint rounds to either side, but the piece lies across the boundary from the one
+  // arriving at the crossing, whose side the vertex before tells, or the label it took.
+  if (midpoint && SweptCrossing(*vertex) && SweptCrossing(*following) &&
+      WithinRounding(*vertex, *following, std::max(std::fabs(minX), std::fabs(maxX)))) {
+    const ClipVertex* before = vertex->prev;
+    if (before == nullptr) {
+      const ClipVertex* last = LastVertex(vertex);
+      before = last != vertex ? last->prev : nullptr;
+    }
+    int arriving = -1;
+    if (before != nullptr && before->partner == nullptr) {
+      arriving = InsideTest(*before, other, minX, maxX);
+    } else if (before != nullptr && (before->label == VertexLabel::kInside || before->label == VertexLabel::kOutside)) {
+      arriving = before->label == VertexLabel::kInside ? 1 : 0;
+    }
+    if (arriving != -1) return arriving == 1 ? VertexLabel::kOutside : VertexLabel::kInside;
   }
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;

@@ -59,6 +59,25 @@ int RegionSide(const PathEdgeIndex& index, const ClipVertex& p, double band, siz
   return crossings & 1;
 }
 
+// Whether both edges at a vertex of a contour (first vertex c) are cut by the other
+// operand within `band` of one place: the vertex is the tip of a hair no wider than the
+// band where it is cut off, which a result written in doubles cannot hold (its two cuts
+// at one place, it would be a spike there and back).
+bool TipCutOffAtOnePlace(const ClipVertex* c, const ClipVertex& v, double band) {
+  // (Past either end of the chain the ring goes on at the other, over a closing repeat
+  // where the chain keeps one.)
+  const ClipVertex* before = v.prev;
+  const ClipVertex* after = v.next;
+  if (before == nullptr) {
+    const ClipVertex* last = LastVertex(const_cast<ClipVertex*>(c));
+    before = last != c && SamePosition(*last, *c) ? last->prev : last;
+  }
+  if (after == nullptr) after = SamePosition(v, *c) ? c->next : c;
+  return before != nullptr && after != nullptr && before != &v && after != &v && before->partner != nullptr &&
+         after->partner != nullptr && std::fabs(before->x - after->x) <= band &&
+         std::fabs(before->y - after->y) <= band;
+}
+
 template <typename Visit>
 void ForEachVertexAndMidpoint(ClipVertex* path, Visit&& visit) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
@@ -160,7 +179,7 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
         } else {
           kept = isA ? other == 0 : false;
         }
-        if (kept && RegionSide(indexResult, *v, band) == 0) sound = false;
+        if (kept && RegionSide(indexResult, *v, band) == 0 && !TipCutOffAtOnePlace(c, *v, band)) sound = false;
       }
     }
   };
