@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -568,11 +569,14 @@ bool PathIntersector::FindNearSegment(SweepSegment* segment, ClipVertex* vertex,
   // (The walks are charged: past a contour's start they run its whole length.)
   mEngine.ChargeWork(limit - guard);
   if (before == nullptr || after == nullptr) return true;
-  IntersectionPair pair;
-  IntersectSegments(*before, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
-  if (pair.count == 0) return true;
-  IntersectSegments(*vertex, *after, *segment->OwnStart(), *segment->OwnEnd(), pair);
-  return pair.count == 0;
+  // (An edge that meets the segment only at its far end runs from the segment, as one
+  // lying along it up to a vertex they share does: no side of a tooth.)
+  auto meetsBeforeFarEnd = [&](const ClipVertex& far) {
+    IntersectionPair pair;
+    IntersectSegments(far, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
+    return pair.count == 2 || (pair.count == 1 && !(pair.points[0].x == far.x && pair.points[0].y == far.y));
+  };
+  return !meetsBeforeFarEnd(*before) || !meetsBeforeFarEnd(*after);
 }
 
 void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end) {
@@ -583,11 +587,16 @@ void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, 
   };
   ClipVertex* const v = standIn(vertex);
   ClipVertex* const s = standIn(start);
+  // Exact contact is the sweep's. A vertex exactly off the segment's line whose distance
+  // rounds to nothing is linked by no crossing: it is snapped over the least distance.
+  if (distance2 == 0) {
+    if (Orient2D(*s, *end, *v) == 0) return;
+    distance2 = std::numeric_limits<double>::min();
+  }
   if (v->partner != nullptr) {
     if (v->exact || !(distance2 < v->snapDistance2)) return;
     DetachIntersection(v);
   }
-  if (distance2 == 0) return;
 
   ClipVertex foot;  // the origin for an edge of zero length
   const double ex = end->x - s->x, ey = end->y - s->y;
