@@ -231,8 +231,12 @@ class PathBooleanEngine {
   // pass each other closely); it is released once the outline is found, before the
   // result's vertices are made (which then reuse its memory). `simpleContours` lists
   // contours of the chain known to be simple (star-shaped about a point); those that lie
-  // apart from every other contour are their own outline and skip both sweeps.
-  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses, const std::vector<ClipVertex*>& simpleContours = {});
+  // apart from every other contour are their own outline and skip both sweeps. Null, with
+  // `piecesCross` set and the chain released, where the pieces between the meeting points
+  // cross after all (their points rounded each on its own, where three contours or more
+  // run within a rounding of one another): then the contours must be united in pairs.
+  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses, const std::vector<ClipVertex*>& simpleContours,
+                            bool& piecesCross);
 
   double mTolerance = 0.6;
   int32_t mSourceCounter = 0;
@@ -276,6 +280,9 @@ class PathBooleanEngine {
   // The weld of three sources or more; false where one of them reads as nothing, with
   // nothing written or left made and the indices of those that hold something in holding.
   bool WeldOperandsOf(std::string& out, const WeldSources& sources, std::vector<size_t>& holding);
+  // The same weld with neighbours united in pairs, level by level, from the sources read
+  // afresh: where the one pass cannot unite them.
+  bool WeldOperandsInPairs(std::string& out, const WeldSources& sources);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches

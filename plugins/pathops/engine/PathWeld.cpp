@@ -325,8 +325,10 @@ class PathBooleanEngine::WeldRun {
     return false;
   }
 
-  // One pass: every operand turned to the engine's orientation, all united at once.
-  void UniteAtOnce(std::string& out) {
+  // One pass: every operand turned to the engine's orientation, all united at once. False,
+  // with nothing written and the operands given back, where the pass finds the pieces it
+  // cut the contours into crossing each other.
+  bool UniteAtOnce(std::string& out) {
     ClipVertex* all = nullptr;
     ClipVertex* tail = nullptr;
     // Star-shaped contours are simple: where one lies apart from the others it is its
@@ -341,14 +343,19 @@ class PathBooleanEngine::WeldRun {
       while (tail->nextContour != nullptr) tail = tail->nextContour;
     }
     // (On failure the chain goes with the engine's vertices.)
-    ClipVertex* united = mEngine.UniteOriented(all, mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit(), simple);
+    bool piecesCross = false;
+    ClipVertex* united =
+        mEngine.UniteOriented(all, mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit(), simple, piecesCross);
+    if (piecesCross) return false;
     mEngine.mText.WriteContours(out, united, true);
     if (!mOwnsEveryVertex) mEngine.FreePath(united);
+    return true;
   }
 
   // With lines, neighbours in the plane are united in pairs, level by level, so that
   // lines are clipped as the two-path operation clips them; neighbours are next to
-  // each other in the order of their boxes' centres along a Z-order curve.
+  // each other in the order of their boxes' centres along a Z-order curve. (So are
+  // closed contours the one pass could not unite.)
   void UniteNeighbours(std::string& out) {
     OrderAlongZCurve();
     UniteLevelByLevel();
@@ -555,9 +562,26 @@ bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sour
     }
     if (run.AnyLines()) {
       run.UniteNeighbours(out);
-    } else {
-      run.UniteAtOnce(out);
+    } else if (!run.UniteAtOnce(out)) {
+      run.ReleaseWritten();
+      return WeldOperandsInPairs(out, sources);
     }
+  } catch (...) {
+    run.Release();
+    throw;
+  }
+  run.ReleaseWritten();
+  return true;
+}
+
+// The operands read afresh and united in pairs, as the two-path operation unites two.
+bool PathBooleanEngine::WeldOperandsInPairs(std::string& out, const WeldSources& sources) {
+  mPathA = mPathB = nullptr;
+  ResetTables();
+  WeldRun run(*this, sources.Count());
+  try {
+    run.ReadOperands(sources);
+    run.UniteNeighbours(out);
   } catch (...) {
     run.Release();
     throw;
