@@ -46,7 +46,7 @@ struct Piece {
   ClipVertex* right;
   int32_t winding;
   // Whether an end is a vertex the contact search put in, at a meeting point it rounded:
-  // two pieces that are both whole edges meet nowhere but at their ends.
+  // two pieces that are both whole edges meet nowhere but at shared ends.
   bool cut;
   PieceOrder::Node* node;
 };
@@ -122,14 +122,15 @@ using union_sweep::OutlineEnd;
 }
 
 // Whether two pieces side by side in the status, `lower` below `upper` where the sweep
-// is, cross before either of them ends: the one that ends first ends strictly on the far
-// side of the other.
-[[gnu::always_inline]] inline bool CrossAhead(const Piece& lower, const Piece& upper) {
+// is, meet before either of them ends: the one that ends first ends on the other (a
+// meeting point left uncut, or a piece run along) or beyond it (a crossing).
+[[gnu::always_inline]] inline bool MeetAhead(const Piece& lower, const Piece& upper) {
   if (!lower.cut && !upper.cut) return false;
   // (Most neighbours lie apart: the whole of one above the whole of the other.)
   if (std::min(upper.leftPlace.y, upper.rightPlace.y) > std::max(lower.leftPlace.y, lower.rightPlace.y)) return false;
-  if (upper.rightPlace < lower.rightPlace) return Orient2D(lower.leftPlace, lower.rightPlace, upper.rightPlace) < 0;
-  return Orient2D(upper.leftPlace, upper.rightPlace, lower.rightPlace) > 0;
+  if (upper.rightPlace < lower.rightPlace) return Orient2D(lower.leftPlace, lower.rightPlace, upper.rightPlace) <= 0;
+  if (lower.rightPlace < upper.rightPlace) return Orient2D(upper.leftPlace, upper.rightPlace, lower.rightPlace) >= 0;
+  return false;
 }
 
 // Whether the nodes of the pieces ending at p (`leaving`, still in the status) lie side by
@@ -402,13 +403,14 @@ class PieceSweep {
   // The outline's pieces, each directed with the union on its left, in the order the
   // sweep notes them.
   void Run(std::pmr::vector<OutlineEdge>& outline);
-  // Whether two pieces were found to cross. Pieces cross nothing where every meeting
-  // point was put in; but each meeting point is rounded on its own, and where three
-  // contours or more run within a rounding of one another, the pieces cut at the rounded
-  // points may cross where their edges did not. Two pieces that cross lie side by side in
-  // the status before the first crossing, and every pair that comes side by side is
-  // asked; past a crossing the status order is no order, and the outline not the union's.
-  bool FoundCrossing() const { return mFoundCrossing; }
+  // Whether two pieces were found to meet elsewhere than at a shared end. Pieces meet
+  // nothing where every meeting point was put in; but each meeting point is rounded on
+  // its own, and where three contours or more run within a rounding of one another, the
+  // pieces cut at the rounded points may cross, or end on one another, where their edges
+  // did not. Two pieces that meet lie side by side in the status before they first do,
+  // and every pair that comes side by side is asked; past such a place the status order
+  // is no order, and the outline not the union's. (The sweep stops there.)
+  bool PiecesMeet() const { return mPiecesMeet; }
 
  private:
   struct Ending {
@@ -425,7 +427,7 @@ class PieceSweep {
   void NoteIfOutline(const Piece& piece, int64_t under);
   void NoteSumsChange() { ++mSumsChanged; }
   [[gnu::always_inline]] void AskSideBySide(const PieceOrder::Node* lower, const PieceOrder::Node* upper) {
-    if (lower != nullptr && upper != nullptr && CrossAhead(*lower->segment, *upper->segment)) mFoundCrossing = true;
+    if (lower != nullptr && upper != nullptr && MeetAhead(*lower->segment, *upper->segment)) mPiecesMeet = true;
   }
 
   std::pmr::vector<Piece> mPieces;
@@ -468,7 +470,7 @@ class PieceSweep {
   std::pmr::vector<Noted> mNoted;
   uint64_t mSumsChanged = 0;
   PieceOrder mStatus;
-  bool mFoundCrossing = false;
+  bool mPiecesMeet = false;
   std::vector<size_t> mStarting;
   std::vector<PieceOrder::Node*> mLeaving;
   std::vector<PieceOrder::Node*> mBelowLeaving;
@@ -596,7 +598,7 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   // times over, into memory not yet in the cache.
   outline.reserve(outline.size() + mPieces.size() / 2);
   for (size_t nextStart = 0, nextEnding = 0;
-       !mFoundCrossing && (nextStart < mPieces.size() || nextEnding < mEndings.size());) {
+       !mPiecesMeet && (nextStart < mPieces.size() || nextEnding < mEndings.size());) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
         nextEnding < mEndings.size() &&
@@ -813,7 +815,7 @@ class PathBooleanEngine::UnionRun {
   void SetContoursApart(const std::vector<ClipVertex*>& simpleContours);
   void InsertContacts(bool snapNearMisses);
   void FindOutline();
-  bool PiecesCross() const { return mPiecesCross; }
+  bool PiecesMeet() const { return mPiecesMeet; }
   void GiveBack();
   void LinkOutline();
   ClipVertex* TraceContours();
@@ -842,7 +844,7 @@ class PathBooleanEngine::UnionRun {
   ClipVertex* mResult = nullptr;
   ClipVertex* mResultTail = nullptr;
   size_t mNextApart = 0;
-  bool mPiecesCross = false;
+  bool mPiecesMeet = false;
 };
 
 // Simple contours that lie apart are their own outline: the sweeps take the others.
@@ -876,7 +878,7 @@ void PathBooleanEngine::UnionRun::FindOutline() {
   }
   sweep.SortEndings();
   sweep.Run(mOutline);
-  mPiecesCross = sweep.FoundCrossing();
+  mPiecesMeet = sweep.PiecesMeet();
 }
 
 // The input given back without an outline.
@@ -1041,8 +1043,8 @@ ClipVertex* PathBooleanEngine::UnionRun::CloseTraced(GrowingContour& made) {
 }
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses,
-                                             const std::vector<ClipVertex*>& simpleContours, bool& piecesCross) {
-  piecesCross = false;
+                                             const std::vector<ClipVertex*>& simpleContours, bool& piecesMeet) {
+  piecesMeet = false;
   if (path == nullptr) return nullptr;
   // The contact sweep's lists and the union's take turns in the same blocks.
   const ScratchMemory::Stage stage(mScratch);
@@ -1050,7 +1052,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   run.SetContoursApart(simpleContours);
   run.InsertContacts(snapNearMisses);
   run.FindOutline();
-  if ((piecesCross = run.PiecesCross())) {
+  if ((piecesMeet = run.PiecesMeet())) {
     run.GiveBack();
     return nullptr;
   }
