@@ -27,18 +27,21 @@ bool ClipBand(double offset, double rate, double least, double most, double& low
   return low <= high;
 }
 
-// Where p + u (q - p) lies within r of c, as a stretch of [0, 1].
+// Where p + u (q - p) lies within r of c, as a stretch of [0, 1]: about the parameter of
+// the line's point nearest c, by the distance from there (measured at that point, not
+// from the quadratic's coefficients, which cancel where the line passes close by).
 bool WithinDisc(const Point& p, const Point& q, const Point& c, double r, Stretch& s) {
-  const double dx = q.x - p.x, dy = q.y - p.y, ex = p.x - c.x, ey = p.y - c.y;
-  const double a = dx * dx + dy * dy, b = dx * ex + dy * ey, e = ex * ex + ey * ey - r * r;
-  if (a == 0) {
+  const double dx = q.x - p.x, dy = q.y - p.y;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 == 0) {
     s = {0, 1};
-    return e <= 0;
+    return std::hypot(p.x - c.x, p.y - c.y) <= r;
   }
-  const double discriminant = b * b - a * e;
-  if (discriminant < 0) return false;
-  const double root = std::sqrt(discriminant);
-  s = {std::max(0.0, (-b - root) / a), std::min(1.0, (-b + root) / a)};
+  const double nearest = ((c.x - p.x) * dx + (c.y - p.y) * dy) / length2;
+  const double apart = std::hypot(p.x + nearest * dx - c.x, p.y + nearest * dy - c.y);
+  if (apart > r) return false;
+  const double half = std::sqrt((r - apart) * (r + apart) / length2);
+  s = {std::max(0.0, nearest - half), std::min(1.0, nearest + half)};
   return s.from <= s.to;
 }
 

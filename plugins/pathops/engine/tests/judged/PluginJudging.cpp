@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "EngineCall.h"
 #include "NativePathOperation.pb.h"
 #include "PlacedInputs.h"
 #include "PlacedPathText.h"
 #include "region_judge/Flattening.h"
+#include "region_judge/OutlineDistance.h"
 #include "region_judge/PathText.h"
 #include "region_judge/Verdict.h"
 #include "util/CommonError.h"
@@ -26,6 +28,7 @@ constexpr double kCubicStripUnits = 0.06;
 constexpr double kCubicStripRelative = 0.006;
 constexpr double kLargeCubicStripRelative = 1e-6;
 constexpr int kWrittenDigits = 9;
+constexpr int kSliceWrittenDigits = 6;
 constexpr double kWrittenExtentRelative = 1e-6;
 constexpr double kSnappingRelative = 0x1p-44;
 // The engine reads a number's fractional digits on the single-precision tenth, widened:
@@ -112,6 +115,33 @@ double PluginStrip(const std::vector<std::string>& operands) {
       std::min(HalfDecimalUnit(m.magnitude, kWrittenDigits), HalfDecimalUnit(kWrittenExtentRelative * m.extent, 1));
   const double read = kReadFractionRelative * std::min(m.magnitude, 1.0);
   return m.cubicStrip + std::sqrt(2.0) * (written + read) + kSnappingRelative * m.magnitude;
+}
+
+double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExtent) {
+  return PluginStrip(operands) + std::sqrt(2.0) * HalfDecimalUnit(pieceExtent, kSliceWrittenDigits);
+}
+
+void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
+                             const std::string& answer, double strip, const std::string& heading) {
+  region_judge::CaseToJudge judged;
+  for (const std::string& text : operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
+  judged.operation = operation;
+  judged.result = answer;
+  judged.strip = strip;
+  const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
+  EXPECT_TRUE(verdict.passed) << heading << ": " << verdict.report << region_judge::DescribeCase(judged, 2000);
+  std::vector<region_judge::PathShape> shapes;
+  std::optional<region_judge::Box> all;
+  for (const std::string& text : operands) {
+    shapes.push_back(region_judge::ReadPathText(text));
+    if (const auto box = region_judge::ShapeBox(shapes.back())) all = all ? region_judge::Join(*all, *box) : *box;
+  }
+  const double bound = region_judge::FlatteningBound(all ? region_judge::Extent(*all) : 0, strip);
+  const std::optional<region_judge::Point> astray =
+      region_judge::OutlineStrayingBeyond(region_judge::ReadPathText(answer), shapes, strip, bound);
+  EXPECT_FALSE(astray) << heading << ": the outline strays beyond " << strip << " of the operands' at ("
+                       << (astray ? astray->x : 0) << ", " << (astray ? astray->y : 0) << ")\n"
+                       << region_judge::DescribeCase(judged, 2000);
 }
 
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
