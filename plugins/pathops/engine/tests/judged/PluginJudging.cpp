@@ -35,6 +35,7 @@ constexpr double kSnappingRelative = 0x1p-44;
 // the fraction comes out 2^-26 of itself too large (0.75 as 0.7500000112), under 2^-26 of
 // the number and of one unit, and the answer is that of the shapes so read.
 constexpr double kReadFractionRelative = 0x1p-26;
+constexpr double kReadingCarriedRelative = 0x1p-23;
 
 // Half a unit in the last place of a decimal number with `digits` significant digits at
 // `magnitude`.
@@ -172,6 +173,29 @@ void ExpectRowJudgedSound(const region_judge::TableRow& row) {
     const PluginJudgement judgement = JudgePluginOperation(row, operation);
     EXPECT_TRUE(judgement.passed) << judgement.failure;
   }
+  if (row.operands.size() < 3) return;
+  try {
+    ExpectWeldAsItsFold(row.operands, RunPluginOperation(row, PluginOperation::kWeld), row.name);
+  } catch (CommonError* thrown) {
+    const std::unique_ptr<CommonError> error(thrown);
+    ADD_FAILURE() << row.name << ", the pairwise fold: refused: " << error->message;
+  }
+}
+
+void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::string& weld,
+                         const std::string& heading) {
+  std::string fold = operands.front();
+  for (size_t k = 1; k < operands.size(); ++k)
+    fold = engine_call::CombinePathTexts(fold, operands[k], BooleanOperation::kUnion, "Weld");
+  // Each union of the fold writes its answer and the next reads it again, and the crossings
+  // computed from what it read carry that reading's rounding a few times over (the fraction
+  // 2^-23 of itself, as the node lists' tests measure it): the fold keeps within the strip
+  // and that once for each union, the weld within the strip once.
+  const double unions = static_cast<double>(operands.size() - 1);
+  const double strip = (unions + 2) * PluginStrip(operands) +
+                       unions * kReadingCarriedRelative * std::min(Measure(operands).magnitude, 1.0);
+  ExpectAnswerJudgedSound({fold}, region_judge::RegionOperation::kUnion, weld, strip,
+                          heading + ", weld against the pairwise fold");
 }
 
 std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale) {

@@ -160,13 +160,7 @@ void ExpectWeldJudgedSound(const std::vector<std::string>& sent, double scale, c
   // reader takes within its rounding) they take the one pass too.
   ExpectAnswerJudgedSound(operands, region_judge::RegionOperation::kUnion, engine_call::WeldPathTexts(operands, "Weld"),
                           strip, heading + ", from the texts");
-  // The weld of several at once is the fold of their unions in pairs, within both answers'
-  // accuracy.
-  std::string fold = operands.front();
-  for (size_t k = 1; k < operands.size(); ++k)
-    fold = engine_call::CombinePathTexts(fold, operands[k], BooleanOperation::kUnion, "Weld");
-  ExpectAnswerJudgedSound({fold}, region_judge::RegionOperation::kUnion, answer.path(), 2 * strip,
-                          heading + ", against the pairwise fold");
+  ExpectWeldAsItsFold(operands, answer.path(), heading);
 }
 
 void ExpectSliceJudgedSound(const std::string& sentA, const std::string& sentB, double scale,
