@@ -45,8 +45,9 @@ struct Piece {
   ClipVertex* left;  // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
   int32_t winding;
-  // Whether an end is a vertex the contact search put in, at a meeting point it rounded:
-  // two pieces that are both whole edges meet nowhere but at shared ends.
+  // Whether an end is a vertex the contact search put in (its contour's number negated),
+  // at a meeting point it rounded: two pieces that are both whole edges meet nowhere but at
+  // shared ends.
   bool cut;
   PieceOrder::Node* node;
 };
