@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "EngineCall.h"
 #include "EngineNodeList.h"
@@ -25,12 +26,14 @@ constexpr double kCubicStripUnits = 0.06;
 constexpr double kCubicStripRelative = 0.006;
 constexpr double kLargeCubicStripRelative = 1e-6;
 constexpr int kWrittenDigits = 9;
+constexpr int kSliceWrittenDigits = 6;
 constexpr double kWrittenExtentRelative = 1e-6;
 constexpr double kSnappingRelative = 0x1p-44;
 // The engine reads a number's fractional digits on the single-precision tenth, widened:
 // the fraction comes out 2^-26 of itself too large (0.75 as 0.7500000112), under 2^-26 of
 // the number and of one unit, and the answer is that of the shapes so read.
 constexpr double kReadFractionRelative = 0x1p-26;
+constexpr double kReadingCarriedRelative = 0x1p-23;
 
 // Half a unit in the last place of a decimal number with `digits` significant digits at
 // `magnitude`.
@@ -138,6 +141,10 @@ double PluginStrip(const std::vector<std::string>& operands) {
   return m.cubicStrip + std::sqrt(2.0) * (written + read) + kSnappingRelative * m.magnitude;
 }
 
+double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExtent) {
+  return PluginStrip(operands) + std::sqrt(2.0) * HalfDecimalUnit(pieceExtent, kSliceWrittenDigits);
+}
+
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
   region_judge::CaseToJudge judged;
   for (const std::string& text : row.operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
@@ -160,6 +167,23 @@ PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOp
   judgement.answer = judged.result;
   if (!verdict.passed) judgement.failure = heading + verdict.report + region_judge::DescribeCase(judged, 2000);
   return judgement;
+}
+
+std::string PairwiseFold(const std::vector<std::string>& operands) {
+  std::string fold = operands.front();
+  for (size_t k = 1; k < operands.size(); ++k)
+    fold = engine_call::CombinePathTexts(fold, operands[k], BooleanOperation::kUnion, "Weld");
+  return fold;
+}
+
+double FoldStrip(const std::vector<std::string>& operands) {
+  // Each union of the fold writes its answer and the next reads it again, and the crossings
+  // computed from what it read carry that reading's rounding a few times over (the fraction
+  // 2^-23 of itself, as the node lists' tests measure it): the fold keeps within the strip
+  // and that once for each union, the weld within the strip once.
+  const double unions = static_cast<double>(operands.size() - 1);
+  return (unions + 2) * PluginStrip(operands) +
+         unions * kReadingCarriedRelative * std::min(Measure(operands).magnitude, 1.0);
 }
 
 std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "region_judge/PathText.h"
+#include "region_judge/RegionComparison.h"
 #include "region_judge/TableRows.h"
 
 namespace pathops_judged {
@@ -44,10 +45,31 @@ struct PluginJudgement {
 // Runs the operation and judges its answer; a refusal of the operands fails.
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation);
 
-// Every operation of the row (weld, and the slice's three pieces for two operands), each
-// failure added to the running test with the row's name (RowJudgedSound.cpp: the test
-// programs only).
+// Every operation of the row (weld, and the slice's three pieces for two operands; the weld
+// of three or more against the pairwise fold too), each failure added to the running test
+// with the row's name. It and the other Expect functions below add to a running test:
+// RowJudgedSound.cpp, the test programs only.
 void ExpectRowJudgedSound(const region_judge::TableRow& row);
+
+// PluginStrip for a piece of the slice handler's answer, written with six significant
+// digits at its own origin: `pieceExtent` is the larger side of its box.
+double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExtent);
+
+// An answer judged against its operands (read under the even-odd rule) by its region and
+// by its outline, every point of which must lie within `strip` of an operand's outline;
+// each failure is added to the running test under `heading`.
+void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
+                             const std::string& answer, double strip, const std::string& heading);
+
+// The weld of three operands or more (answered `weld`) judged against the fold of their
+// unions in pairs, in order, by region and outline.
+void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::string& weld, const std::string& heading);
+
+// The fold of the operands' unions in pairs, in order, as the engine answers it, and the
+// width it keeps within: the strip, and that once more for each union (each reads the
+// answer the one before wrote).
+std::string PairwiseFold(const std::vector<std::string>& operands);
+double FoldStrip(const std::vector<std::string>& operands);
 
 // The texts the handlers hand the engine for inputs the host placed with a transform of
 // a = d = `scale`: the weld's (PlaceInputs, the group moved to the origin by the bounds of

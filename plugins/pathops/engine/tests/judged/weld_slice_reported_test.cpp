@@ -1,21 +1,31 @@
-// The reported cases of weld and slice, placed as the host placed them and handed to the
-// engine as the handlers hand them, each judged exactly at the sizes it was reported at
-// and in both operand orders: wrong areas from cubics crossed by their chords, a frame and
-// a repeated square read under parity, nearly identical operands with a cubic, and
-// well-defined operands refused; and operands that nearly meet, at sizes from a hundred
-// to a million units: an edge leaning by a unit in the last place across another
-// operand's edges, vertices printed within rounding of each other, a vertex within
-// 0.005 of another operand's, two contours sharing a spike, and a cubic's gap of 1e-6.
+// The reported cases of weld and slice, placed as the host placed them and answered by the
+// handlers as the host gets them, at each of their sizes and in every order of their
+// operands, each answer judged exactly by its region and its outline: wrong areas from
+// cubics crossed by their chords, a frame and a repeated square read under parity, nearly
+// identical operands with a cubic, well-defined operands refused, three operands with edges
+// on one line (welded once against the fold of their unions in pairs too), and cubic pieces
+// ended or started at a tag far along the cubic from their vertex; and operands that nearly
+// meet, at sizes from a hundred to a million units: an edge leaning by a unit in the last
+// place across another operand's edges, vertices printed within rounding of each other, a
+// vertex within 0.005 of another operand's, two contours sharing a spike, a cubic's gap of
+// 1e-6, and the near-degenerate generator's finds (handed to the engine as found too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <numeric>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "EngineCall.h"
+#include "NativePathOperation.pb.h"
+#include "PathOperation.h"
 #include "PluginJudging.h"
+#include "region_judge/PathText.h"
 #include "region_judge/ShapeTexts.h"
+#include "util/CommonError.h"
 
 namespace pathops_judged {
 namespace {
@@ -23,24 +33,28 @@ namespace {
 struct ReportedWeldSlice {
   const char* name;
   std::vector<std::string> operands;  // as the host sent them
-  std::vector<double> hostScales;     // the transform's a = d, each in turn
+  std::vector<double> hostScales;     // the transforms' a = d, each answered
   bool slice;                         // sliced, else welded
   // Found in the group frame by the near-degenerate generator: also handed to the
   // engine as they are (the handler's move to the group's corner changes their numbers).
   bool asFound = false;
 };
 
-// Sizes that are no round multiple of one another, from a hundred units to a million.
-const std::vector<double> kNearMissSizes{137, 1234, 2500, 12345, 123456, 271828, 1e6};
+// The host scales that make an operand of `size` units large each of the sizes from a
+// hundred to a million, round and not.
+std::vector<double> ScalesToSizes(double size) {
+  std::vector<double> scales;
+  for (const double to : {100.0, 137.0, 1234.0, 12345.0, 123456.0, 271828.0, 1e6}) scales.push_back(to / size);
+  return scales;
+}
 
-// The scales that make the operands (together) each of the sizes, after the scale they
-// were reported at.
+// The scale the operands were reported at, then those that make them (together) each of
+// the sizes.
 std::vector<double> ReportedAndSized(const std::vector<std::string>& operands, double reportedScale) {
   std::string all;
   for (const std::string& text : operands) all += text + " ";
-  const double extent = region_judge::TextExtent(all);
   std::vector<double> scales{reportedScale};
-  for (const double size : kNearMissSizes) scales.push_back(size / extent);
+  for (const double scale : ScalesToSizes(region_judge::TextExtent(all))) scales.push_back(scale);
   return scales;
 }
 
@@ -91,6 +105,41 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1},
        false},
+      // Two operands with an edge within a rounding of the first one's diagonal, each
+      // crossing it at a shallow angle: the meeting points, rounded each on its own, leave
+      // pieces crossing where the edges did not.
+      {"WeldOfThreeWithTwoEdgesOnTheFirstsDiagonal",
+       {"M 72.8108 1182.5163 L 0.0 1182.5163 L 1182.5163 0.0 L 1234.0 0.0 L 1234.0 21.3271 Z",
+        "M 1171.3443 11.172 L 1222.828 11.172 L 1214.6936 19.3064 L 1163.2099 19.3064 Z",
+        "M 1234.0 11.172 L 1231.2842 24.0429 L 1158.4734 24.0429 L 1171.3443 11.172 Z"},
+       ScalesToSizes(1234),
+       false},
+      {"WeldOfThreeTrianglesWithEdgesOnOneLine",
+       {"M 53979.14346240522 19912.52241741904 L 0 127050.53437541903 L 90000 30000 Z",
+        "M 35019.2 60000 L 40000 0 L 60000 10000 Z",
+        "M 52742 22000 L 33419.063708459726 60720.24794329375 L 80000 50000 Z"},
+       {1, 0.0013717421124828531, 2.71828},
+       false},
+      // One edge leaning by 4e-14 over its length, with another operand's vertex on it: a
+      // contact rounded a unit behind that vertex leaves a piece ending on another.
+      {"WeldOfThreeWithAVertexOnAnEdgeLeaningByARounding",
+       {"M 1.0796897506804 1000 L 1.0796897506803589 107.98 L 80 1000 Z", "M 0 110 L 300 300 L 300 100 L 1 300 Z",
+        "M 1 200 L 265.2817916441 0 L 1.0796897506803589 107.981 Z"},
+       {1, 0.137, 123.456},
+       false},
+      // A cubic whose parameter runs unevenly (its second control point near its end): the
+      // parameter a crossing on a chord of its flattening carries lies far along the cubic
+      // from the crossing.
+      {"SliceOfTriangleByACubicRunningUnevenly",
+       {"M 880 70 L 880 880 L 70 880 Z", "M 700 70 C 700 146 700.5 700 700 700 L 70 700 Z"},
+       ScalesToSizes(810),
+       true},
+      // A first control point on its start, as the M ... S form gives: the flattening emits
+      // inner control points, each carrying the parameter of its piece's end.
+      {"SliceOfCubicWithItsFirstControlPointOnItsStart",
+       {"M 150 200 C 150 200 860 220 900 780 Z", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z"},
+       ScalesToSizes(1000),
+       true},
       AtEverySize("SliceAcrossAnEdgeLeaningByARoundingUnit",
                   {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
                   true),
@@ -165,32 +214,109 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
 
 void PrintTo(const ReportedWeldSlice& reported, std::ostream* out) { *out << reported.name; }
 
+std::string Describe(const ReportedWeldSlice& reported, double scale, const std::vector<size_t>& order) {
+  std::ostringstream heading;
+  heading << reported.name << " at host scale " << scale << ", operands in the order";
+  for (const size_t i : order) heading << " " << i;
+  return heading.str();
+}
+
+NativePathOperation::PathData Placed(const std::string& text, double scale) {
+  NativePathOperation::PathData data;
+  data.set_path(text);
+  data.mutable_transform()->set_a(scale);
+  data.mutable_transform()->set_d(scale);
+  return data;
+}
+
+// A slice piece as the handler answers it, moved from its own origin into the group frame.
+std::string InGroupFrame(const NativePathOperation::PathResult& piece) {
+  region_judge::PathShape shape = region_judge::ReadPathText(piece.path());
+  const double dx = piece.layer_offset().x(), dy = piece.layer_offset().y();
+  for (region_judge::Subpath& subpath : shape) {
+    subpath.start = {subpath.start.x + dx, subpath.start.y + dy};
+    for (region_judge::Segment& s : subpath.segments) {
+      s.c1 = {s.c1.x + dx, s.c1.y + dy};
+      s.c2 = {s.c2.x + dx, s.c2.y + dy};
+      s.end = {s.end.x + dx, s.end.y + dy};
+    }
+  }
+  return region_judge::WritePathText(shape);
+}
+
+void ExpectWeldJudgedSound(const std::vector<std::string>& sent, double scale, const std::string& heading) {
+  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+  for (const std::string& text : sent) *paths.Add() = Placed(text, scale);
+  NativePathOperation::PathResult answer;
+  PathOperation("", "", {}).Weld(paths, answer);
+  const std::vector<std::string> operands = WeldEngineTexts(sent, scale);
+  const double strip = PluginStrip(operands);
+  ExpectAnswerJudgedSound(operands, region_judge::RegionOperation::kUnion, answer.path(), strip, heading);
+  if (operands.size() < 3) return;
+  // Three inputs or more reach the engine as their placed values; as texts (which its
+  // reader takes within its rounding) they take the one pass too.
+  ExpectAnswerJudgedSound(operands, region_judge::RegionOperation::kUnion, engine_call::WeldPathTexts(operands, "Weld"),
+                          strip, heading + ", from the texts");
+  ExpectWeldAsItsFold(operands, answer.path(), heading);
+}
+
+void ExpectSliceJudgedSound(const std::string& sentA, const std::string& sentB, double scale,
+                            const std::string& heading) {
+  NativePathOperation::SliceResult answer;
+  PathOperation("", "", {}).Slice(Placed(sentA, scale), Placed(sentB, scale), answer);
+  const std::vector<std::string> operands = SliceEngineTexts(sentA, sentB, scale);
+  const struct {
+    const char* name;
+    bool present;
+    const NativePathOperation::PathResult& piece;
+    region_judge::RegionOperation operation;
+  } pieces[] = {
+      {"A minus B", answer.has_a_minus_b(), answer.a_minus_b(), region_judge::RegionOperation::kFirstMinusSecond},
+      {"B minus A", answer.has_b_minus_a(), answer.b_minus_a(), region_judge::RegionOperation::kSecondMinusFirst},
+      {"A and B", answer.has_a_int_b(), answer.a_int_b(), region_judge::RegionOperation::kIntersection},
+  };
+  for (const auto& p : pieces) {
+    const double extent = std::max(p.piece.layer_native_size().width(), p.piece.layer_native_size().height());
+    ExpectAnswerJudgedSound(operands, p.operation, p.present ? InGroupFrame(p.piece) : "",
+                            SlicePieceStrip(operands, extent), heading + ", " + p.name);
+  }
+}
+
 class JudgedWeldSliceReported : public ::testing::TestWithParam<ReportedWeldSlice> {};
 
-// The engine is judged on the texts the handler hands it, in the group frame, at each
-// scale (and a found case on its texts as found), with the operands in the order given
-// and turned round.
-TEST_P(JudgedWeldSliceReported, AnswerIsTheRegion) {
+// Welds in every order of their operands, slices both ways round.
+TEST_P(JudgedWeldSliceReported, AnswerIsTheRegionAtEverySizeAndOrder) {
   const ReportedWeldSlice& reported = GetParam();
-  const std::vector<PluginOperation> operations =
-      reported.slice
-          ? std::vector<PluginOperation>{PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA}
-          : std::vector<PluginOperation>{PluginOperation::kWeld};
-  std::vector<region_judge::TableRow> rows;
-  for (const bool turned : {false, true}) {
-    std::vector<std::string> sent = reported.operands;
-    if (turned) std::reverse(sent.begin(), sent.end());
-    const std::string order = turned ? ", turned round" : "";
-    for (const double scale : reported.hostScales) {
-      std::ostringstream name;
-      name.precision(17);
-      name << reported.name << " at scale " << scale << order;
-      rows.push_back(
-          {name.str(), reported.slice ? SliceEngineTexts(sent[0], sent[1], scale) : WeldEngineTexts(sent, scale)});
-    }
-    if (reported.asFound) rows.push_back({reported.name + std::string(" as found") + order, sent});
+  std::vector<size_t> order(reported.operands.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (const double scale : reported.hostScales) {
+    std::vector<size_t> each = order;
+    do {
+      std::vector<std::string> sent;
+      for (const size_t i : each) sent.push_back(reported.operands[i]);
+      const std::string heading = Describe(reported, scale, each);
+      try {
+        if (reported.slice) {
+          ExpectSliceJudgedSound(sent[0], sent[1], scale, heading);
+        } else {
+          ExpectWeldJudgedSound(sent, scale, heading);
+        }
+      } catch (CommonError* thrown) {
+        const std::unique_ptr<CommonError> error(thrown);
+        ADD_FAILURE() << heading << ": refused: " << error->message;
+      }
+    } while (std::next_permutation(each.begin(), each.end()));
   }
-  for (const region_judge::TableRow& row : rows) {
+  if (!reported.asFound) return;
+  for (const bool turned : {false, true}) {
+    std::vector<std::string> found = reported.operands;
+    if (turned) std::reverse(found.begin(), found.end());
+    const region_judge::TableRow row{reported.name + std::string(" as found") + (turned ? ", turned round" : ""),
+                                     found};
+    const std::vector<PluginOperation> operations =
+        reported.slice ? std::vector<PluginOperation>{PluginOperation::kAAndB, PluginOperation::kAMinusB,
+                                                      PluginOperation::kBMinusA}
+                       : std::vector<PluginOperation>{PluginOperation::kWeld};
     for (const PluginOperation operation : operations) {
       const PluginJudgement judgement = JudgePluginOperation(row, operation);
       EXPECT_TRUE(judgement.passed) << judgement.failure;
