@@ -24,7 +24,7 @@
 #include "bridge/BridgeSetup.h"
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
-#include "device/operations/HeatPressExchange.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/TransportWorkers.h"
 #include "transport/UsbIdTables.h"

@@ -17,7 +17,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/UnitDeviceRecording.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "util/Base64.h"

@@ -201,10 +201,15 @@ struct PathOverlappingPairs final : ParsableCommand {
 }  // namespace
 
 Group pathContainmentCommands() {
-  return {&PathContains::configuration(),          &PathEnclosedContours::configuration(),
-          &PathEnclosingContours::configuration(), &PathEnclosedContourDepths::configuration(),
-          &PathBoundary::configuration(),          &PathOverlaps::configuration(),
-          &PathOverlappingPairs::configuration()};
+  return {
+      &PathContains::configuration(),               // path-contains
+      &PathEnclosedContours::configuration(),       // path-enclosed-contours
+      &PathEnclosingContours::configuration(),      // path-enclosing-contours
+      &PathEnclosedContourDepths::configuration(),  // path-enclosed-contour-depths
+      &PathBoundary::configuration(),               // path-boundary
+      &PathOverlaps::configuration(),               // path-overlaps
+      &PathOverlappingPairs::configuration(),       // path-overlapping-pairs
+  };
 }
 
 }  // namespace bvx::command_groups
