@@ -8,8 +8,10 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,13 +21,13 @@
 #include <string>
 #include <thread>
 
+#include "testkit/Eventually.h"
 #include "util/KelvoLog.h"
 #include "util/ThreadUtil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 const char kNoBytesLeft[] = "NO BYTES LEFT FOR READ";
 
@@ -46,11 +48,10 @@ class Child {
   int WaitForExit() const {
     bool running = true;
     int status = -99;
-    for (int i = 0; i < 1000 && running; ++i) {
+    EXPECT_TRUE(testkit::Eventually([&] {
       ExternalProcessUtil::CheckProcess(mLogName, mProcess, running, status);
-      if (running) std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_FALSE(running);
+      return !running;
+    }));
     return status;
   }
 
@@ -71,6 +72,16 @@ class Child {
   std::string mLogName;
   ExternalProcess* mProcess;
 };
+
+// Whether the thread of ours is inside a read of the descriptor: the kernel names the
+// system call a thread waits in, and its arguments.
+bool BlockedInRead(pid_t thread, int descriptor) {
+  std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  std::string first;
+  if (!(file >> number >> first)) return false;
+  return number == SYS_read && std::stol(first, nullptr, 16) == descriptor;
+}
 
 std::string ThrownText(const std::function<void()>& action) {
   try {
@@ -128,8 +139,12 @@ TEST(ExternalProcess, LinesAndBytesTravelBothWays) {
 TEST(ExternalProcess, ReadBytesWaitsWhileAnotherThreadWrites) {
   Child child("/bin/cat", "-u");
   uint8_t received[4] = {};
-  std::thread reader([&] { ExternalProcessUtil::ReadBytes("", child.get(), received, sizeof received); });
-  std::this_thread::sleep_for(20ms);  // let the reader block first
+  std::atomic<pid_t> readerThread{0};
+  std::thread reader([&] {
+    readerThread = ::gettid();
+    ExternalProcessUtil::ReadBytes("", child.get(), received, sizeof received);
+  });
+  ASSERT_TRUE(testkit::Eventually([&] { return readerThread != 0 && BlockedInRead(readerThread, child->reader); }));
   const uint8_t bytes[] = {'a', 'b', 'c', 'd'};
   // A write that had to wait for the reader's lock would never come: the test hangs.
   EXPECT_EQ(ExternalProcessUtil::WriteBytes("", child.get(), bytes, sizeof bytes), 4);
@@ -192,13 +207,10 @@ TEST(ExternalProcess, CloseEndsAndReapsARunningChild) {
   const pid_t pid = child->pid;
   child.Close();
   // Later launches and closes reap it once it has gone, so no zombie remains.
-  bool gone = false;
-  for (int i = 0; i < 500 && !gone; ++i) {
+  EXPECT_TRUE(testkit::Eventually([&] {
     Child("/bin/true", "").Close();
-    gone = !fs::exists("/proc/" + std::to_string(pid));
-    if (!gone) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(gone);
+    return !fs::exists("/proc/" + std::to_string(pid));
+  }));
 }
 
 TEST(ExternalProcess, LaunchAndLockingAreLogged) {
