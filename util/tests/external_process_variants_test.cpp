@@ -16,12 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "testkit/Eventually.h"
+#include "testkit/SystemCallOf.h"
 #include "util/KelvoLog.h"
 #include "util/ThreadUtil.h"
 
@@ -72,16 +74,6 @@ class Child {
   std::string mLogName;
   ExternalProcess* mProcess;
 };
-
-// Whether the thread of ours is inside a read of the descriptor: the kernel names the
-// system call a thread waits in, and its arguments.
-bool BlockedInRead(pid_t thread, int descriptor) {
-  std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
-  long number = -1;
-  std::string first;
-  if (!(file >> number >> first)) return false;
-  return number == SYS_read && std::stol(first, nullptr, 16) == descriptor;
-}
 
 std::string ThrownText(const std::function<void()>& action) {
   try {
@@ -144,7 +136,11 @@ TEST(ExternalProcess, ReadBytesWaitsWhileAnotherThreadWrites) {
     readerThread = ::gettid();
     ExternalProcessUtil::ReadBytes("", child.get(), received, sizeof received);
   });
-  ASSERT_TRUE(testkit::Eventually([&] { return readerThread != 0 && BlockedInRead(readerThread, child->reader); }));
+  // Only a reader already waiting in its read shows that the write does not wait for it.
+  ASSERT_TRUE(testkit::Eventually([&] {
+    const std::optional<testkit::SystemCall> call = testkit::SystemCallOf(readerThread);
+    return call && call->number == SYS_read && call->firstArgument == static_cast<unsigned long>(child->reader);
+  }));
   const uint8_t bytes[] = {'a', 'b', 'c', 'd'};
   // A write that had to wait for the reader's lock would never come: the test hangs.
   EXPECT_EQ(ExternalProcessUtil::WriteBytes("", child.get(), bytes, sizeof bytes), 4);
