@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "JobHost.h"
@@ -230,7 +229,7 @@ TEST_F(MatCutOnUnitDevice, GoBeforeTheMatIsLoadedCutsTheMatOnce) {
   host->Update(kMatCut, nb::riMATCUTSetPathData, TwoPathMat());
   ASSERT_TRUE(host->WaitForStatus(nb::riWaitOnMatUnload));
   // A press still latched would be taken within the wait's first cycles.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(host->WaitForJobTime(std::chrono::seconds(2)));
   host->Update(kMatCut, nb::riMATCUTSimulateLoadButtonPressed);
   ASSERT_TRUE(host->WaitForStatus(nb::riNeedRestartInteractionConfirmation));
   nb::PBCommonBridge answer;
