@@ -224,7 +224,8 @@ TEST(LocalDataTwoSessions, ALockFileRemovedDuringAChangeKeepsTheChangeLive) {
   ASSERT_TRUE(fs::remove(LockPath(sandbox)));
   StreamingChild later(SeamedProgram(), WaitingWithoutBound(laterSignals), laterErrors);
   Start(later, sandbox);
-  ASSERT_NE(laterSignals.WaitForEvent(kWaitingEvent), "");
+  // Should it not wait, the test goes on to show what its start did to the change.
+  EXPECT_NE(laterSignals.WaitForEvent(kWaitingEvent), "");
   EXPECT_TRUE(fs::exists(LockPath(sandbox))) << "the later session made no lock file of its own";
   firstSignals.Resume();
 
