@@ -134,7 +134,7 @@ void ExpectCanvas(const std::map<int32_t, StoredCanvas>& stored, int32_t id, int
   EXPECT_EQ(found->second.preview, CanvasPreview(json));
 }
 
-// What the other session does while the slowed one is about to commit.
+// What the other session does while the paused one is about to commit.
 enum class OtherSession { Starts, Writes, Ends };
 
 TEST(LocalDataTwoSessions, AnAnsweredWriteSurvivesWhatTheOtherSessionDoes) {
