@@ -28,6 +28,7 @@ TEST(ToolHelp, EveryToolAnswersItsUsageWithStatusZero) {
       {"judge-case", "usage: judge-case "},
       {"device-bridge", "usage: device-bridge "},
       {"BrivexPluginPathOperations", "usage: BrivexPluginPathOperations "},
+      {"BrivexPluginLocalData", "usage: BrivexPluginLocalData "},
       {"../fuzz/pathops_engine_fuzz_replay", "usage: "},
   };
   for (const HelpCase& c : cases) {
