@@ -1,6 +1,6 @@
 // The reported cases of the kernel's area operations, each judged exactly: two thin
-// quadrilaterals that are nearly one another, a triangle against a cubic sliver, and a
-// small square united with one at 1e300.
+// quadrilaterals that are nearly one another, a triangle against a cubic sliver, quadratics
+// that nearly coincide, and a small square united with one at 1e300.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +39,22 @@ std::vector<ReportedBoolean> reportedBooleans() {
        "33.8994255065918 -0.7845261096954346 34.53484344482422 -5.677755355834961 "
        "34.53484344482422 -5.677755355834961 Z",
        all},
+      // B's second curve runs within a ten-thousandth of the out-and-back spike of A, crossing
+      // both of its sides at angles below 3e-4 radians: the order of the four curves at those
+      // crossings decides whether B - A loses the spike's neighbourhood twice over.
+      {"NearlyCoincidentQuadratics",
+       "M -49.07781982421875 19.009681701660156 Q -51.947662353515625 17.352981567382812 "
+       "-52.805484771728516 14.152233123779297 Q -53.663307189941406 10.951480865478516 "
+       "-52.00660705566406 8.081636428833008 Q -39.80647277832031 18.95073699951172 "
+       "-43.00722122192383 19.80855941772461 Q -46.207969665527344 20.6663818359375 "
+       "-49.07781982421875 19.009681701660156 Z",
+       "M -47.14939880371094 4.3514299392700195 Q -39.807498931884766 18.94860076904297 "
+       "-43.00830078125 19.80620002746582 Q -50.349998474121094 5.21042013168335 "
+       "-52.00680160522461 8.080220222473145 Q -53.66320037841797 10.949399948120117 "
+       "-52.80619812011719 14.149399757385254 Q -53.66389846801758 10.948599815368652 "
+       "-52.00699996948242 8.078840255737305 Q -50.35020065307617 5.209080219268799 "
+       "-47.14939880371094 4.3514299392700195 Z",
+       all},
   };
 }
 
@@ -46,10 +62,14 @@ class JudgedBooleanReported : public ::testing::TestWithParam<ReportedBoolean> {
 
 TEST_P(JudgedBooleanReported, AnswerIsTheRegion) {
   const ReportedBoolean& reported = GetParam();
-  const region_judge::TableRow row{reported.name, {reported.a, reported.b}};
-  for (const KernelOperation operation : reported.operations) {
-    const KernelJudgement judgement = judgeKernelOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
+  const std::string name = reported.name;
+  for (const region_judge::TableRow& row :
+       {region_judge::TableRow{name, {reported.a, reported.b}},
+        region_judge::TableRow{name + " swapped", {reported.b, reported.a}}}) {
+    for (const KernelOperation operation : reported.operations) {
+      const KernelJudgement judgement = judgeKernelOperation(row, operation);
+      EXPECT_TRUE(judgement.passed) << judgement.failure;
+    }
   }
 }
 
