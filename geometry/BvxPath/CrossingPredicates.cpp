@@ -100,8 +100,9 @@ ChainSample chainSample(std::span<const Curve> chain, double step) {
   return {chain.back().p1, chain.back().tangentVector(1), true};
 }
 
-// Whether the sample `other` lies on the side of smaller angles of the sample `own`, both
-// taken at about one distance from where two curves leave a node together. The side is
+// Whether the curve sampled at `own` turns away from the one sampled at `other` towards the
+// smaller angles, the samples taken at about one distance from where the two curves leave a
+// node together: whether `other` lies on the side of larger angles of `own`. The side is
 // told across the two curves' mean direction of travel at the samples: the first-order
 // samples may lie a little apart along the curves, which, where the curves bend, turns
 // the line from the node to either sample by more than a crossing at a shallow angle
