@@ -20,11 +20,6 @@ constexpr double hitGroupingFactor = 10;
 
 double larger(double a, double b) { return a < b ? b : a; }
 
-double clampParameter(double t) {
-  if (!(t <= 1)) return 1;
-  return t < 0 ? 0 : t;
-}
-
 bool sameQuadratic(const Curve& a, const Curve& b, double tolerance) {
   const bool forward = b.p0.isApproximatelyEqual(a.p0, tolerance) &&
                        b.c0->isApproximatelyEqual(*a.c0, tolerance) &&
@@ -749,7 +744,7 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
         }
       }
     }
-    hits[kept++] = {clampParameter(best.t), clampParameter(best.u)};
+    hits[kept++] = {clampedRecordedParameter(best.t), clampedRecordedParameter(best.u)};
     groupStart = groupEnd;
   }
   out.resize(first + kept);
