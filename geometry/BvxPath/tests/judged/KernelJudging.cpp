@@ -42,18 +42,6 @@ void appendPoint(std::string& out, const Point& p) {
   appendNumber(out, p.y);
 }
 
-Path runKernelOperation(const std::vector<Path>& operands, KernelOperation operation) {
-  const Path& self = operands.front();
-  const std::span<const Path> others(operands.data() + 1, operands.size() - 1);
-  switch (operation) {
-    case KernelOperation::unionOf: return unionWith(self, others);
-    case KernelOperation::intersectionOf: return intersection(self, others);
-    case KernelOperation::aMinusB: return difference(self, others);
-    case KernelOperation::symmetricDifferenceOf: return symmetricDifference(self, others);
-  }
-  return Path();
-}
-
 region_judge::RegionOperation regionOperationOf(KernelOperation operation) {
   switch (operation) {
     case KernelOperation::unionOf: return region_judge::RegionOperation::kUnion;
@@ -109,6 +97,18 @@ double kernelStrip(const std::vector<Path>& operands) {
   return Path::intersectionDefaultTolerance(operands);
 }
 
+Path kernelAnswer(const std::vector<Path>& operands, KernelOperation operation) {
+  const Path& self = operands.front();
+  const std::span<const Path> others(operands.data() + 1, operands.size() - 1);
+  switch (operation) {
+    case KernelOperation::unionOf: return unionWith(self, others);
+    case KernelOperation::intersectionOf: return intersection(self, others);
+    case KernelOperation::aMinusB: return difference(self, others);
+    case KernelOperation::symmetricDifferenceOf: return symmetricDifference(self, others);
+  }
+  return Path();
+}
+
 KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOperation operation) {
   std::vector<Path> operands;
   region_judge::CaseToJudge judged;
@@ -120,7 +120,7 @@ KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOp
   judged.strip = kernelStrip(operands);
   const std::string heading = row.name + ", " + kernelOperationName(operation) + ": ";
   try {
-    judged.result = textOfPath(runKernelOperation(operands, operation));
+    judged.result = textOfPath(kernelAnswer(operands, operation));
   } catch (const std::exception& error) {
     return KernelJudgement{false, heading + "refused: " + error.what() + "\n" +
                                       region_judge::DescribeCase(judged, 2000)};

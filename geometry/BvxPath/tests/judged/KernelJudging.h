@@ -26,6 +26,9 @@ std::string textOfPath(const Path& path);
 // points for one.
 double kernelStrip(const std::vector<Path>& operands);
 
+// The kernel's answer for the operands, at its default tolerance.
+Path kernelAnswer(const std::vector<Path>& operands, KernelOperation operation);
+
 struct KernelJudgement {
   bool passed = false;
   std::string failure;  // what failed and the case, when it did

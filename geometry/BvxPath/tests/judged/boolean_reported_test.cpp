@@ -1,10 +1,11 @@
 // The reported cases of the kernel's area operations, each judged exactly: two thin
 // quadrilaterals that are nearly one another, a triangle against a cubic sliver, quadratics
-// that nearly coincide, and a small square united with one at 1e300.
+// that nearly coincide, and a small square united with one at 1e300, far below the
+// tolerance the large one sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(repor
 
 // Each square judged on its own against the answer's contours near it, with the tolerance
 // of that square alone: the kernel's tolerance for both together (1e-5 of 1e300) would
-// allow the small square to vanish unnoticed.
+// allow the small square to vanish unnoticed, as it may, being far below it; but what the
+// answer holds near it must then be the small square.
 region_judge::Verdict judgeContoursNear(const std::string& square, const Path& answer, double limit,
                                         bool near) {
   std::vector<Contour> kept;
@@ -96,20 +98,23 @@ region_judge::Verdict judgeContoursNear(const std::string& square, const Path& a
                                 kernelStrip({own})});
 }
 
-TEST(JudgedBooleanReported, SmallSquareUnitedWithOneAt1e300KeepsBothOrRefuses) {
+TEST(JudgedBooleanReported, SmallSquareUnitedWithOneAt1e300IsAnswered) {
   const std::string small = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
   const std::string huge = "M 1e300 1e300 L 2e300 1e300 L 2e300 2e300 L 1e300 2e300 Z";
-  Path answer;
-  try {
-    answer = unionWith(pathFromText(small), pathFromText(huge));
-  } catch (const std::exception& error) {
-    EXPECT_STRNE(error.what(), "") << "refused without a reason";
-    return;
+  for (const bool smallFirst : {true, false}) {
+    const Path answer = smallFirst ? unionWith(pathFromText(small), pathFromText(huge))
+                                   : unionWith(pathFromText(huge), pathFromText(small));
+    const region_judge::Verdict nearHuge = judgeContoursNear(huge, answer, 1e6, false);
+    EXPECT_TRUE(nearHuge.passed) << "the square at 1e300: " << nearHuge.report
+                                 << textOfPath(answer);
+    const bool smallKept = std::any_of(answer.contours().begin(), answer.contours().end(),
+                                       [](const Contour& c) { return std::fabs(c.start.x) < 1e6; });
+    if (smallKept) {
+      const region_judge::Verdict nearSmall = judgeContoursNear(small, answer, 1e6, true);
+      EXPECT_TRUE(nearSmall.passed)
+          << "the small square: " << nearSmall.report << textOfPath(answer);
+    }
   }
-  const region_judge::Verdict nearSmall = judgeContoursNear(small, answer, 1e6, true);
-  EXPECT_TRUE(nearSmall.passed) << "the small square: " << nearSmall.report << textOfPath(answer);
-  const region_judge::Verdict nearHuge = judgeContoursNear(huge, answer, 1e6, false);
-  EXPECT_TRUE(nearHuge.passed) << "the square at 1e300: " << nearHuge.report << textOfPath(answer);
 }
 
 }  // namespace
