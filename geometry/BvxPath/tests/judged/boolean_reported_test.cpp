@@ -21,25 +21,20 @@ struct ReportedBoolean {
   const char* name;
   std::string a;
   std::string b;
-  std::vector<KernelOperation> operations;
 };
 
 void PrintTo(const ReportedBoolean& reported, std::ostream* out) { *out << reported.name; }
 
 std::vector<ReportedBoolean> reportedBooleans() {
-  const std::vector<KernelOperation> all{KernelOperation::unionOf, KernelOperation::intersectionOf,
-                                         KernelOperation::aMinusB,
-                                         KernelOperation::symmetricDifferenceOf};
   return {
       {"NearlyIdenticalThinQuadrilaterals", "M 450 -0.005 L 0 0 L 0 0.5 L 450 0.5 Z",
-       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z", all},
+       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z"},
       {"TriangleAgainstCubicSliver",
        "M 34.2421875 -5.976562976837158 L 35.453121185302734 0 L 31.9375 0 Z",
        "M 36.71843719482422 0.8886508941650391 C 36.71843719482422 0.8886508941650391 "
        "35.12338638305664 0.5540154576301575 34.511409759521484 -0.11525535583496094 C "
        "33.8994255065918 -0.7845261096954346 34.53484344482422 -5.677755355834961 "
-       "34.53484344482422 -5.677755355834961 Z",
-       all},
+       "34.53484344482422 -5.677755355834961 Z"},
       // B's second curve runs within a ten-thousandth of the out-and-back spike of A, crossing
       // both of its sides at angles below 3e-4 radians: the order of the four curves at those
       // crossings decides whether B - A loses the spike's neighbourhood twice over.
@@ -54,24 +49,35 @@ std::vector<ReportedBoolean> reportedBooleans() {
        "-52.00680160522461 8.080220222473145 Q -53.66320037841797 10.949399948120117 "
        "-52.80619812011719 14.149399757385254 Q -53.66389846801758 10.948599815368652 "
        "-52.00699996948242 8.078840255737305 Q -50.35020065307617 5.209080219268799 "
-       "-47.14939880371094 4.3514299392700195 Z",
-       all},
+       "-47.14939880371094 4.3514299392700195 Z"},
+      // Small operands far below the tolerance the large one sets, answered rather than
+      // refused: they may vanish.
+      {"SquareOf5em3ApartFromOneOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
+       "M 2000 0 L 2000.005 0 L 2000.005 0.005 L 2000 0.005 Z"},
+      {"SquareOf5em3InsideOneOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
+       "M 500 500 L 500.005 500 L 500.005 500.005 L 500 500.005 Z"},
+      {"SpeckOf1em6InsideASquareOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
+       "M 500 500 L 500.000001 500 L 500.000001 500.000001 L 500 500.000001 Z"},
+      {"SpeckOf1em6AsAContourOfTheFirst",
+       "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z "
+       "M 2000 0 L 2000.000001 0 L 2000.000001 0.000001 L 2000 0.000001 Z",
+       "M 100 100 L 200 100 L 200 200 L 100 200 Z"},
+      {"RectangleOf300By16InsideOneOf300By2e127",
+       "M 0 0 L 300 0 L 300 1.7014118346046923e+38 L 0 1.7014118346046923e+38 Z",
+       "M 0 0 L 300 0 L 300 16 L 0 16 Z"},
+      {"SquareOf3p5em5InsideOneOf3p5e12", "M 0 0 L 3.5e12 0 L 3.5e12 3.5e12 L 0 3.5e12 Z",
+       "M 1 1 L 1.000035 1 L 1.000035 1.000035 L 1 1.000035 Z"},
   };
 }
 
 class JudgedBooleanReported : public ::testing::TestWithParam<ReportedBoolean> {};
 
+// Each operation judged, in both orders, and the operations' identities.
 TEST_P(JudgedBooleanReported, AnswerIsTheRegion) {
   const ReportedBoolean& reported = GetParam();
   const std::string name = reported.name;
-  for (const region_judge::TableRow& row :
-       {region_judge::TableRow{name, {reported.a, reported.b}},
-        region_judge::TableRow{name + " swapped", {reported.b, reported.a}}}) {
-    for (const KernelOperation operation : reported.operations) {
-      const KernelJudgement judgement = judgeKernelOperation(row, operation);
-      EXPECT_TRUE(judgement.passed) << judgement.failure;
-    }
-  }
+  expectRowJudgedSound(region_judge::TableRow{name, {reported.a, reported.b}});
+  expectRowJudgedSound(region_judge::TableRow{name + " swapped", {reported.b, reported.a}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(reportedBooleans()),
