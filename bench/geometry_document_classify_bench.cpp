@@ -1,7 +1,8 @@
 // Geometry commands on drawings of document size, run whole through execute() as the host
 // runs them: the self-crossing test and the classification of a path of many circles, the
-// overlapping pairs of many paths (empty ones, which meet nothing, and circles that each
-// overlap their neighbours), and the flattening of a path of many circles into M,L path
+// overlapping pairs of many paths (empty ones, which meet nothing, circles that each
+// overlap their neighbours, and strips rising at 45 degrees a unit apart, whose boxes all
+// meet though no two overlap), and the flattening of a path of many circles into M,L path
 // data. Each runs at n and 10n; after the runs the program prints the growth of the time
 // from n to 10n (10 for a cost that grows with n, 100 for one that grows with its square).
 #include <benchmark/benchmark.h>
@@ -77,6 +78,17 @@ void overlappingCircles(benchmark::State& state) {
   runLine(state, words);
 }
 
+// 760 or 7,600 strips: each 8,000 long and half a unit high, so that every box meets every
+// other's.
+void overlappingStrips(benchmark::State& state) {
+  Words words{"path-overlapping-pairs", "--"};
+  for (int k = 0; k < state.range(0); ++k) {
+    words.push_back("M" + std::to_string(0.01 * (k % 10)) + "," + std::to_string(k) +
+                    " l8000,8000 l0,0.5 l-8000,-8000 Z");
+  }
+  runLine(state, words);
+}
+
 void convertML(benchmark::State& state) {
   runLine(state, {"path-command-convert-ml", "--", circlesPathText(static_cast<int>(state.range(0)))});
 }
@@ -95,6 +107,7 @@ BENCHMARK(overlappingCircles)
     ->Arg(2000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(overlappingStrips)->Name("path-overlapping-pairs/strips")->Arg(760)->Arg(7600)->Unit(benchmark::kMillisecond);
 BENCHMARK(convertML)->Name("path-command-convert-ml/circles")->Arg(900)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

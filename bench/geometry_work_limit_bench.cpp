@@ -12,10 +12,9 @@
 // its teeth (no crossings, but every square tested against the comb along a ray that
 // crosses hundreds of teeth); the square's sides are drawn as cubics there, since
 // straight-edged operands alone go to the polygon sweep, which answers both. The overlapping pairs of the two combs are
-// refused by the limit too, and path-overlapping-pairs of 8,200 copies of one triangle (33.6 million pairs to list,
-// more than one answer may hold) before any pair is tested. Without the limit the combs run for minutes and the star
-// for over ten seconds; each run here must be refused, by WorkLimitError or the command's error, and its time is the
-// time to the refusal. After the runs it prints each refusal's mean time.
+// refused by the limit too. Without the limit the combs run for minutes and the star for over ten seconds; each run
+// here must be refused by WorkLimitError, and its time is the time to the refusal. After the runs it prints each
+// refusal's mean time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "BvxGeoCommands/Commands.h"
 #include "BvxPath/BooleanOperations.h"
 #include "BvxPath/Containment.h"
 #include "BvxPath/PathOffset.h"
@@ -99,15 +97,6 @@ const bvx::Path& unitSquareOfCubics() {
   return built;
 }
 
-const std::vector<std::string>& overlappingCopies() {
-  static const std::vector<std::string> words = [] {
-    std::vector<std::string> built{"path-overlapping-pairs", "--"};
-    built.insert(built.end(), 8200, "M0,0 L4,0 L4,4 Z");
-    return built;
-  }();
-  return words;
-}
-
 void timeRefusal(benchmark::State& state, const Refusal& refusal) {
   for (auto _ : state) {
     if (!refusal.refused()) {
@@ -158,12 +147,6 @@ int main(int argc, char** argv) {
        byTheWorkLimit([] { return bvx::intersection(unitSquareOfCubics(), randomPolygon()); })},
       {"CombAmongSquares1000/unionWithSquare",
        byTheWorkLimit([] { return bvx::unionWith(combAmongSquares(), unitSquareOfCubics()); })},
-      {"OverlappingCopies8200/pathOverlappingPairsCommand",
-       [] {
-         const bvx::Commands::Result result =
-             bvx::Commands::execute(bvx::Commands::configuration(), overlappingCopies());
-         return result.error.find("could take more than") != std::string::npos;
-       }},
   };
   for (const Refusal& refusal : refusals) {
     benchmark::RegisterBenchmark(("WorkLimitRefusal/" + refusal.name).c_str(), timeRefusal, refusal)

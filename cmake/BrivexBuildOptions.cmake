@@ -48,6 +48,11 @@ if(BRIVEX_THREAD_SANITIZE)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Test seams: programs of their own that only the test builds make (the local-data
+# program with its fault, full-disk and pause hooks, plugins/localdata/seams/), so that
+# the shipped programs hold neither the hooks' code nor the names of their settings.
+option(BRIVEX_TEST_SEAMS "Also build the test-only programs with test seams" OFF)
+
 # brivex_compile_as_scaffolding(<target>): code that drives or is generated rather than the
 # code under test (test programs and their support, benchmark smoke runs, fuzz replays,
 # protobuf messages) is, in the sanitized build, unoptimised.

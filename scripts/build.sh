@@ -21,10 +21,11 @@ case "$kind" in
   test)
     # -O1 with line tables: sanitizer reports keep their lines, and a 2-core machine
     # builds everything in a fraction of the -O2 time. No NDEBUG: the invariants the
-    # code states with assert are checked wherever the tests run.
+    # code states with assert are checked wherever the tests run. The test seams add
+    # test-only programs beside the shipped ones, which stay as they ship.
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON "${unity[@]}"
+      -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_TEST_SEAMS=ON -DBRIVEX_BUILD_BENCH=ON "${unity[@]}"
     cmake --build build -j "$jobs"
     ;;
   tsan)
@@ -36,14 +37,15 @@ case "$kind" in
     cmake --build build-tsan -j "$jobs" --target bridge_threads_tests
     ;;
   release)
-    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVEX_SANITIZE=OFF -DBRIVEX_BUILD_TESTS=OFF
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVEX_SANITIZE=OFF -DBRIVEX_BUILD_TESTS=OFF \
+      -DBRIVEX_TEST_SEAMS=OFF
     cmake --build build-release -j "$jobs"
     ;;
   bench)
     # The flags of what ships, file by file as in the release build: the figures the
     # benchmarks print are those of the programs the host runs.
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVEX_SANITIZE=OFF -DBRIVEX_BUILD_TESTS=OFF \
-      -DBRIVEX_BUILD_BENCH=ON
+      -DBRIVEX_TEST_SEAMS=OFF -DBRIVEX_BUILD_BENCH=ON
     cmake --build build-bench -j "$jobs"
     ;;
   *)

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds under AddressSanitizer and UBSan, runs every test and
-# prints the ten slowest; then runs the bridge's thread tests under ThreadSanitizer.
+# Installs what is missing, checks the sources' formatting, builds under AddressSanitizer
+# and UBSan, runs every test and prints the ten slowest; then runs the bridge's thread
+# tests under ThreadSanitizer.
 #
 # BRIVEX_TEST_TIME_SCALE (a factor, default 1) stretches every deadline the tests keep to
 # end a hang, ctest's own per-test limit included, for a machine that is slow or busy.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
+# Before the build, so that a misformatted file fails the run in seconds.
+bash scripts/check-format.sh
 bash scripts/build.sh test
 # The race-checking build goes on beside the tests: they spend much of their time waiting
 # on the simulated machines.

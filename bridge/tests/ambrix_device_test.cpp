@@ -12,7 +12,7 @@
 #include "device/HeatPressExchange.h"
 #include "device/ambrix_/AmbrixDevice.h"
 #include "device/operations/DeviceFactory.h"
-#include "device/operations/HeatPressExchange.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -16,6 +16,7 @@
 #include "base/BridgeRunning.h"
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
+#include "testkit/Eventually.h"
 #include "transport/MacBluetoothWorker.h"
 #include "transport/TestBluetoothChannels.h"
 #include "transport/TransportWorkers.h"
@@ -29,13 +30,9 @@ using Device = ScriptedRfcomm::Device;
 
 const std::string kName = "Ostrel3-0042";
 
-// Waits (in real time, up to two seconds) until the worker holds `count` unread bytes.
+// Waits in real time until the worker holds `count` unread bytes (false on a hang).
 bool ArrivedInWorker(uint32_t count) {
-  for (int i = 0; i < 400; ++i) {
-    if (mac_bluetooth_worker::sharedInstance().unreadByteCount() == count) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
+  return testkit::Eventually([count] { return mac_bluetooth_worker::sharedInstance().unreadByteCount() == count; });
 }
 
 std::vector<uint8_t> Read(BrivexIODevice& worker, uint32_t count, int timeoutSeconds = 1) {
@@ -214,9 +211,7 @@ TEST_F(BluetoothWorkerTest, AfterTheMachineDropsTheChannelReadsGiveNothingAndWri
   devices.Send({1, 2, 3});
   ASSERT_TRUE(ArrivedInWorker(3));
   devices.HangUp();
-  for (int i = 0; i < 400 && mac_bluetooth_worker::sharedInstance().connectionStatus() == nb::kSuccess; ++i) {
-    std::this_thread::sleep_for(5ms);
-  }
+  testkit::Eventually([] { return mac_bluetooth_worker::sharedInstance().connectionStatus() != nb::kSuccess; });
   EXPECT_EQ(mac_bluetooth_worker::sharedInstance().connectionStatus(), nb::kDeviceNotOpen);
   EXPECT_EQ(devices.Log().back(), "close A");
   EXPECT_TRUE(Read(worker, 3).empty()) << "even the bytes that came before";

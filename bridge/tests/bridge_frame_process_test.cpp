@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BridgeChild.h"
@@ -246,10 +245,12 @@ TEST(BridgeProcessLogging, WithoutAnApplicationDataFolderLogsToStandardError) {
 
 TEST_F(BridgeProcess, ReadsAFrameThatArrivesInPiecesAndTwoFramesAtOnce) {
   const std::string frame = EncipheredFrame(MethodAction(nb::GET_PLUGIN_VERSION_MA));
+  // Each piece goes only once the bridge has read the one before, so each comes to it
+  // in a read of its own.
   bridge.SendBytes(frame.substr(0, 2));
-  std::this_thread::sleep_for(250ms);
+  ASSERT_TRUE(bridge.WaitUntilInputTaken());
   bridge.SendBytes(frame.substr(2, 7));
-  std::this_thread::sleep_for(250ms);
+  ASSERT_TRUE(bridge.WaitUntilInputTaken());
   bridge.SendBytes(frame.substr(9));
   ASSERT_TRUE(bridge.NextReply());
 

@@ -9,7 +9,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BridgeTestHooks.h"
@@ -24,7 +23,6 @@
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "interaction/CleanDeviceInteraction.h"
-#include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -91,11 +89,7 @@ class CleaningJob : public ::testing::Test {
   }
 
   // Lets the job run `cycles` more of its 100 ms cycles.
-  void LetCyclesPass(int cycles) {
-    const auto until = host->Elapsed() + cycles * 100ms;
-    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(60s);
-    while (host->Elapsed() < until && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  }
+  void LetCyclesPass(int cycles) { ASSERT_TRUE(host->WaitForJobTime(cycles * 100ms)); }
 
   std::vector<int> StatusesAfterStart() const {
     std::vector<int> statuses = host->Statuses();

@@ -18,6 +18,8 @@
 
 #include "CutCalibrationMachine.h"
 #include "fake_machine/PrintedMark.h"
+#include "testkit/Eventually.h"
+#include "testkit/TestTime.h"
 
 using namespace cut_calibration_machine;
 using namespace std::chrono_literals;
@@ -72,7 +74,8 @@ class CalibrationOnPrintedMark : public CutCalibrationMachine {
       return std::count(statuses.begin(), statuses.end(), nb::riGoPressed);
     };
     const auto before = pressedSoFar();
-    for (int tries = 0; tries < 100 && pressedSoFar() == before; ++tries) {
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(30s);
+    while (pressedSoFar() == before && std::chrono::steady_clock::now() < deadline) {
       machine.Model().PressButton(fake_machine::PanelButton::kGo);
       std::this_thread::sleep_for(50ms);
     }
@@ -81,9 +84,7 @@ class CalibrationOnPrintedMark : public CutCalibrationMachine {
   // Cleared for the scan and put back after it, whatever ended it. After a close the
   // bridge no longer waits for the machine's answers, so the last writes are awaited.
   void ExpectMarginsRestored() {
-    for (int tries = 0; tries < 200 && machine.Model().StoredValue(kXMargin) != kSavedXMargin; ++tries) {
-      std::this_thread::sleep_for(10ms);
-    }
+    testkit::Eventually([this] { return machine.Model().StoredValue(kXMargin) == kSavedXMargin; });
     EXPECT_EQ(machine.Model().StoredValue(kXMargin), kSavedXMargin);
     EXPECT_EQ(machine.Model().StoredValue(kYMargin), kSavedYMargin);
   }

@@ -10,9 +10,9 @@
 #include "device/RequestBytes.h"
 #include "device/SerialNumbers.h"
 #include "device/StoredPressures.h"
-#include "device/operations/PersistentValues.h"
-#include "device/operations/SerialNumbers.h"
-#include "device/operations/StoredPressures.h"
+#include "device/operations/CurrentPersistentValues.h"
+#include "device/operations/SerialNumberWrite.h"
+#include "device/operations/StoredPressureLookup.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -8,7 +8,7 @@
 
 #include "device/DeviceOperations.h"
 #include "device/DeviceServices.h"
-#include "device/operations/MachinePredicates.h"
+#include "device/operations/JobMachinePredicates.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 namespace nb = NativeModel::Bridge;

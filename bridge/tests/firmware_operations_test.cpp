@@ -12,13 +12,13 @@
 #include "BridgeTestHooks.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
+#include "device/BootloaderStatus.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
-#include "device/FirmwareOperations.h"
 #include "device/HidPacketBuilder.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
 #include "device/operations/FirmwareOperations.h"
+#include "device/operations/RegistryOpenClose.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

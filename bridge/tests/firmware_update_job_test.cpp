@@ -20,7 +20,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/HidPacketBuilder.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "device/ulmar_/UlmarDevice.h"
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/InteractionManager.h"

@@ -24,7 +24,8 @@
 #include "bridge/BridgeSetup.h"
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
-#include "device/operations/HeatPressExchange.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
+#include "testkit/Eventually.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/TransportWorkers.h"
 #include "transport/UsbIdTables.h"
@@ -68,20 +69,22 @@ class VirtualPress {
   }
 
   bool Created() const { return mCreated; }
-  // The hidraw node the kernel made for the press; empty when none came within 5 s.
+  // The hidraw node the kernel made for the press; empty when none came (the deadline,
+  // 30 s stretched, only ends a hang).
   std::string Node() const {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string node;
+    testkit::Eventually([&] {
       std::error_code error;
       for (const auto& entry : std::filesystem::directory_iterator("/sys/class/hidraw", error)) {
         std::ifstream uevent(entry.path() / "device" / "uevent");
         std::string line;
         while (std::getline(uevent, line)) {
-          if (line == "HID_NAME=" + mName) return "/dev/" + entry.path().filename().string();
+          if (line == "HID_NAME=" + mName) node = "/dev/" + entry.path().filename().string();
         }
       }
-      std::this_thread::sleep_for(50ms);
-    }
-    return {};
+      return !node.empty();
+    });
+    return node;
   }
   std::vector<Bytes> Outputs() const {
     std::lock_guard<std::mutex> lock(mMutex);

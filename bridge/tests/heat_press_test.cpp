@@ -17,8 +17,8 @@
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
-#include "device/operations/HeatPressExchange.h"
-#include "device/operations/SerialNumbers.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
+#include "device/operations/SerialNumberWrite.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

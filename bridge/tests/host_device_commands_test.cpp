@@ -19,6 +19,7 @@
 #include "device/RequestBytes.h"
 #include "device/channel/SessionKey.h"
 #include "interaction/HostDeviceCommands.h"
+#include "testkit/Eventually.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -251,14 +252,13 @@ TEST(FakeMachineProgramTest, OpenedMachineAnswersItsSerialAndTakesControlLines) 
 
   EXPECT_EQ(DeviceLoadMat(0), nb::kMatExpected);
   program.Control("mat in");
-  bool loaded = false;
-  for (int i = 0; i < 50 && !loaded; ++i) {
+  int read = nb::kSuccess;
+  EXPECT_TRUE(testkit::Eventually([&] {
     nb::PBBrivexDeviceSerialized record;
-    ASSERT_EQ(ReadMachineStatus(device.get(), record, false), nb::kSuccess);
-    loaded = record.machine().mat_loaded();
-    if (!loaded) usleep(20000);
-  }
-  EXPECT_TRUE(loaded) << "the control line reached the machine";
+    read = ReadMachineStatus(device.get(), record, false);
+    return read != nb::kSuccess || record.machine().mat_loaded();
+  })) << "the control line reached the machine";
+  ASSERT_EQ(read, nb::kSuccess);
 
   SetCurrentDevice(nullptr);
   UninstallTransport();

@@ -128,8 +128,8 @@ class AJobEndedDuringAnExchange : public HostRequestsDuringACut, public ::testin
 
 // The machine falls silent in the middle of the cut, with every time-out at four times
 // its length: the job waits in an exchange of many seconds. The host's serial request
-// does not wait behind it, and the host's close or stop ends the job within about a
-// second; the request the job never came to is refused.
+// does not wait behind it, and the host's close or stop ends the job without waiting the
+// exchange out; the request the job never came to is refused.
 TEST_P(AJobEndedDuringAnExchange, EndsItAtOnceAndRefusesWhatTheJobNeverCameTo) {
   transport.SetReadWaitCap(testkit::Scaled(std::chrono::seconds(120)));
   host.Manager().OnInteractionUpdate([] {
@@ -149,13 +149,13 @@ TEST_P(AJobEndedDuringAnExchange, EndsItAtOnceAndRefusesWhatTheJobNeverCameTo) {
   EXPECT_TRUE(host.Manager().IsInteractionRunning()) << "the request returned while the job still waits";
   EXPECT_TRUE(AnswersTo(nb::EXECUTE_COMMAND_MA).empty());
 
-  const auto ending = std::chrono::steady_clock::now();
+  const int runOutBefore = transport.ReadsRunOut();
   GetParam().end(host);
-  const auto endTook = std::chrono::steady_clock::now() - ending;
   ASSERT_TRUE(host.WaitUntilEnded());
   EXPECT_FALSE(host.Manager().IsInteractionRunning());
-  // One unanswered draw alone waits three times four seconds.
-  EXPECT_LT(endTook, testkit::Scaled(std::chrono::seconds(6)));
+  // One unanswered draw alone waits three times four seconds: the end cut the wait for
+  // the machine short and sat out none.
+  EXPECT_EQ(transport.ReadsRunOut(), runOutBefore);
 
   const std::vector<nb::PBCommonBridge> serial = AnswersTo(nb::EXECUTE_COMMAND_MA);
   ASSERT_EQ(serial.size(), 1u);

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 #include <vector>
 
 #include "ScriptedInteraction.h"
@@ -20,6 +19,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/channel/ChannelState.h"
 #include "platform/PowerAssertion.h"
+#include "testkit/Eventually.h"
 #include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
@@ -98,11 +98,10 @@ class InteractionManagerTest : public ::testing::Test {
     return sent.at(index);
   }
 
-  template <typename Condition>
-  static bool Eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(30s);
-    while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    return condition();
+  // Waits until the running interaction has completed `count` more turns of its loop.
+  static bool TurnsPass(int count) {
+    const int target = ScriptedInteraction::CompletedTurns() + count;
+    return testkit::Eventually([target] { return ScriptedInteraction::CompletedTurns() >= target; });
   }
 
   InteractionManager manager;
@@ -119,11 +118,11 @@ TEST_F(InteractionManagerTest, StartsUpdatesAndClosesAnInteraction) {
   ASSERT_EQ(SentStatuses(1), std::vector<int>{nb::riStartSuccess});
   EXPECT_EQ(SentMessage(0).handle().current_interaction(), ScriptedInteraction::kCode);
   EXPECT_TRUE(manager.IsInteractionRunning());
-  EXPECT_TRUE(Eventually([&] { return platform::HeldNoIdleSleepAssertionCount() == assertionsBefore + 1; }));
+  EXPECT_TRUE(testkit::Eventually([&] { return platform::HeldNoIdleSleepAssertionCount() == assertionsBefore + 1; }));
 
   manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riMATCUTAbortCut));
-  EXPECT_TRUE(
-      Eventually([] { return ScriptedInteraction::HandledStatuses() == std::vector<int>{nb::riMATCUTAbortCut}; }));
+  EXPECT_TRUE(testkit::Eventually(
+      [] { return ScriptedInteraction::HandledStatuses() == std::vector<int>{nb::riMATCUTAbortCut}; }));
 
   // The close request returns only once the interaction has removed itself.
   manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
@@ -152,11 +151,13 @@ TEST_F(InteractionManagerTest, StartingAnInteractionDropsPendingDrawVectors) {
 TEST_F(InteractionManagerTest, HandsQueuedUpdatesOverNewestFirst) {
   manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
   ScriptedInteraction::HoldUpdates(true);
-  std::this_thread::sleep_for(50ms);  // past any cycle that was already draining
+  // The turn under way may have begun its drain before the hold; the turns after it
+  // drain nothing.
+  ASSERT_TRUE(TurnsPass(1));
   manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riWaitOnGo));
   manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riWaitOnGoOrPause));
   ScriptedInteraction::HoldUpdates(false);
-  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::HandledStatuses().size() == 2; }));
+  EXPECT_TRUE(testkit::Eventually([] { return ScriptedInteraction::HandledStatuses().size() == 2; }));
   EXPECT_EQ(ScriptedInteraction::HandledStatuses(), (std::vector<int>{nb::riWaitOnGoOrPause, nb::riWaitOnGo}));
 }
 
@@ -167,8 +168,8 @@ TEST_F(InteractionManagerTest, DropsARepeatedMaterialSelection) {
   changed.mutable_material_selected_payload()->set_selected(true);
   manager.OnInteractionUpdate(same);
   manager.OnInteractionUpdate(changed);
-  EXPECT_TRUE(Eventually([] { return !ScriptedInteraction::HandledStatuses().empty(); }));
-  std::this_thread::sleep_for(100ms);
+  // Two turns on, a turn begun after both updates has handed over all that was queued.
+  ASSERT_TRUE(TurnsPass(2));
   EXPECT_EQ(ScriptedInteraction::HandledStatuses(), std::vector<int>{nb::riMaterialSelected});
 }
 
@@ -237,7 +238,7 @@ TEST_F(InteractionManagerTest, ARunThatThrowsIsReportedAndRemoved) {
   manager.OnInteractionUpdate(Start(kThrowingCode));
   EXPECT_EQ(SentStatuses(3), (std::vector<int>{nb::riStartSuccess, nb::riError, nb::riCloseInteractionSuccess}));
   EXPECT_EQ(SentMessage(1).exception(), "scripted failure");
-  EXPECT_TRUE(Eventually([&] { return !manager.IsInteractionRunning(); }));
+  EXPECT_TRUE(testkit::Eventually([&] { return !manager.IsInteractionRunning(); }));
   EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
 }
 
@@ -250,7 +251,7 @@ TEST_F(InteractionManagerTest, TheEndOfTheProcessWaitsForAnInteractionNobodyClos
   EXPECT_EQ(ScriptedInteraction::Alive(), 0);
   EXPECT_FALSE(manager.IsInteractionRunning());
   // The interaction ended as after a close, and told the host so.
-  EXPECT_TRUE(Eventually([&] {
+  EXPECT_TRUE(testkit::Eventually([&] {
     const std::vector<int> statuses = SentStatuses(0);
     return !statuses.empty() && statuses.back() == nb::riCloseInteractionSuccess;
   }));
@@ -265,8 +266,8 @@ TEST_F(InteractionManagerTest, TheEndOfTheProcessWaitsForAnInteractionNobodyClos
 TEST_F(InteractionManagerTest, AJobThatOutstaysItsCloseCannotTouchTheNextOne) {
   manager.OnInteractionUpdate(Start(kOutstayingCode));
   manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
-  ASSERT_TRUE(Eventually([] { return ScriptedInteraction::LateActsDone(); }));
-  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::Alive() == 1; }));
+  ASSERT_TRUE(testkit::Eventually([] { return ScriptedInteraction::LateActsDone(); }));
+  EXPECT_TRUE(testkit::Eventually([] { return ScriptedInteraction::Alive() == 1; }));
 
   EXPECT_EQ(SentStatuses(4), (std::vector<int>{nb::riStartSuccess, nb::riInteractionClosedDueToStartingNewInteraction,
                                                nb::riCloseInteractionSuccess, nb::riStartSuccess}));
@@ -287,7 +288,7 @@ TEST_F(InteractionManagerTest, TheEndOfTheProcessGivesUpOnAThreadThatDoesNotEnd)
   EXPECT_FALSE(InteractionManager::EndInteractionThreads());
 
   ScriptedInteraction::ReleaseStuck();
-  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::Alive() == 0; }));
+  EXPECT_TRUE(testkit::Eventually([] { return ScriptedInteraction::Alive() == 0; }));
   EXPECT_TRUE(InteractionManager::EndInteractionThreads());
   // It was given up on: its late end told the host nothing.
   EXPECT_EQ(SentStatuses(0), std::vector<int>{nb::riStartSuccess});

@@ -17,7 +17,7 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/InteractionManager.h"
 #include "testkit/TestTime.h"
 

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DeviceFixture.h"
@@ -29,6 +28,7 @@
 #include "fake_machine/DrawingFifo.h"
 #include "fake_machine/PrintedMark.h"
 #include "interaction/MatCutInteraction.h"
+#include "testkit/Eventually.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -152,9 +152,7 @@ class MatCutOnARegistrationMark : public TangentialCutFixture {
   // After a close the bridge no longer waits for the machine's answers; the last
   // writes are awaited.
   void ExpectMarginsRestored() {
-    for (int tries = 0; tries < 200 && machine.Model().StoredValue(kMarkXMargin) != kMarkSavedX; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testkit::Eventually([this] { return machine.Model().StoredValue(kMarkXMargin) == kMarkSavedX; });
     EXPECT_EQ(machine.Model().StoredValue(kMarkXMargin), kMarkSavedX);
     EXPECT_EQ(machine.Model().StoredValue(kMarkYMargin), kMarkSavedY);
   }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "JobHost.h"
@@ -17,7 +16,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/UnitDeviceRecording.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "util/Base64.h"
@@ -230,7 +229,7 @@ TEST_F(MatCutOnUnitDevice, GoBeforeTheMatIsLoadedCutsTheMatOnce) {
   host->Update(kMatCut, nb::riMATCUTSetPathData, TwoPathMat());
   ASSERT_TRUE(host->WaitForStatus(nb::riWaitOnMatUnload));
   // A press still latched would be taken within the wait's first cycles.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(host->WaitForJobTime(std::chrono::seconds(2)));
   host->Update(kMatCut, nb::riMATCUTSimulateLoadButtonPressed);
   ASSERT_TRUE(host->WaitForStatus(nb::riNeedRestartInteractionConfirmation));
   nb::PBCommonBridge answer;

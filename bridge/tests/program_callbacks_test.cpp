@@ -232,20 +232,20 @@ TEST_F(BluetoothEntries, WithoutAnAdapterBothAnswerAtOnce) {
 
 TEST(BluetoothEntriesOnThisComputer, AnswerAtOnceWithoutTheDaemon) {
   InstallRunningFlag(true);
+  // Every wait of the discovery and the pairing goes by this clock: any would show.
+  VirtualClock clock;
   // A bus address where no bus is: as on a computer without Bluetooth or without D-Bus.
   ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brivex-test-bus", 1);
-  const auto start = std::chrono::steady_clock::now();
   nb::PBCommonBridge envelope;
   DiscoverBluetoothCallback(envelope);
   nb::PBCommonBridge pair;
   pair.mutable_device()->set_key("Ostrel3-0001");
   PairBluetoothCallback(pair);
-  const auto took = std::chrono::steady_clock::now() - start;
   ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
   EXPECT_EQ(envelope.result(), nb::kNoBluetoohAdapter);
   EXPECT_EQ(envelope.device_list_size(), 0);
   EXPECT_EQ(pair.result(), nb::kNoBluetoohAdapter);
-  EXPECT_LT(took, 1s);
+  EXPECT_EQ(clock.Elapsed(), 0ms);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "DeviceFixture.h"
@@ -27,6 +26,7 @@
 #include "interaction/EdgeMeasurement.h"
 #include "interaction/RegistrationMarks.h"
 #include "interaction/RegistrationTransform.h"
+#include "testkit/Eventually.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -120,9 +120,7 @@ class MarkFixture : public Fixture {
   // The margins are cleared for every scan and put back after it; the machine takes the
   // last writes in its own time after a stop, so they are awaited.
   void ExpectMarginsRestored() {
-    for (int tries = 0; tries < 200 && this->machine.Model().StoredValue(kFiducialXMargin) != kSavedX; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testkit::Eventually([this] { return this->machine.Model().StoredValue(kFiducialXMargin) == kSavedX; });
     EXPECT_EQ(this->machine.Model().StoredValue(kFiducialXMargin), kSavedX);
     EXPECT_EQ(this->machine.Model().StoredValue(kFiducialYMargin), kSavedY);
     for (const uint16_t index : {kFiducialXMargin, kFiducialYMargin}) {

@@ -19,7 +19,7 @@
 #include "device/channel/ChannelState.h"
 #include "device/log/DeviceTrafficLog.h"
 #include "device/operations/DeviceListRefresh.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "fake_machine/FakeMachine.h"
 #include "platform/SerialPort.h"
 #include "transport/TransportWorkers.h"

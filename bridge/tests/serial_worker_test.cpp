@@ -13,6 +13,8 @@
 #include "base/BridgeRunning.h"
 #include "fake_machine/FakeMachine.h"
 #include "platform/SerialPort.h"
+#include "testkit/Eventually.h"
+#include "testkit/TestTime.h"
 #include "transport/CSerialWorker.h"
 #include "transport/ListedSerialPorts.h"
 #include "transport/TransportWorkers.h"
@@ -26,12 +28,22 @@ namespace {
 // answered 04 42 01 02 03.
 const std::vector<uint8_t> kRequest = {0x04, 0x42, 0x00, 0x00, 0x00};
 const std::vector<uint8_t> kReply = {0x04, 0x42, 0x01, 0x02, 0x03};
+// Another, to tell a later request and its reply from the first.
+const std::vector<uint8_t> kLaterRequest = {0x04, 0x43, 0x00, 0x00, 0x00};
+const std::vector<uint8_t> kLaterReply = {0x04, 0x43, 0x07, 0x08, 0x09};
+
+// A read or write time-out of the worker, in its whole seconds, stretched by
+// BRIVEX_TEST_TIME_SCALE: the tests wait out some of them.
+int TimeOut(int seconds) {
+  return static_cast<int>(testkit::Scaled(std::chrono::seconds(seconds)).count() + 999) / 1000;
+}
 
 class SerialWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallRunningFlag(true);
     machine.SetReply(0x42, {0x42, 0x01, 0x02, 0x03});
+    machine.SetReply(0x43, {0x43, 0x07, 0x08, 0x09});
     SetListedSerialPorts({machine.DevicePath()});
     info.key = "USB: " + machine.DevicePath();
     info.portPath = machine.DevicePath();
@@ -44,13 +56,13 @@ class SerialWorkerTest : public ::testing::Test {
 
   int32_t Write(BrivexIODevice& worker, const std::vector<uint8_t>& bytes, std::optional<int32_t> count = {}) {
     int32_t status = 0;
-    worker.Write(bytes.data(), count.value_or(static_cast<int32_t>(bytes.size())), status, 2);
+    worker.Write(bytes.data(), count.value_or(static_cast<int32_t>(bytes.size())), status, TimeOut(2));
     return status;
   }
   std::vector<uint8_t> Read(BrivexIODevice& worker, uint32_t count, int timeoutSeconds) {
     std::vector<uint8_t> bytes(count, 0xEE);
     int32_t got = -1;
-    worker.Read(count, bytes.data(), got, timeoutSeconds);
+    worker.Read(count, bytes.data(), got, TimeOut(timeoutSeconds));
     bytes.resize(static_cast<size_t>(std::max(got, 0)));
     return bytes;
   }
@@ -126,13 +138,17 @@ TEST_F(SerialWorkerTest, NothingMovesWhileTheBridgeIsStopped) {
   SetBridgeRunningFlag(false);
   EXPECT_EQ(Write(worker, kRequest), nb::kUnableToWriteData);
   SetBridgeRunningFlag(true);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_TRUE(machine.ReceivedBytes().empty());
+  // A later request, answered: had the refused one gone out, the machine would have taken
+  // it first.
+  EXPECT_EQ(Write(worker, kLaterRequest), nb::kSuccess);
+  ASSERT_TRUE(testkit::Eventually([&] { return machine.RepliesSent() == 1; }));
+  EXPECT_EQ(machine.ReceivedBytes(), kLaterRequest);
 
-  EXPECT_EQ(Write(worker, kRequest), nb::kSuccess);
-  std::this_thread::sleep_for(100ms);
+  // Its reply waits on the line: a stopped bridge leaves it there.
   SetBridgeRunningFlag(false);
   EXPECT_TRUE(Read(worker, 5, 1).empty());
+  SetBridgeRunningFlag(true);
+  EXPECT_EQ(Read(worker, 5, 2), kLaterReply);
 }
 
 TEST_F(SerialWorkerTest, TheCurrentWorkerIsReusedForItsKeyAndReplacedAfterAClose) {
@@ -155,10 +171,10 @@ TEST_F(SerialWorkerTest, TheCurrentWorkerIsReusedForItsKeyAndReplacedAfterAClose
   EXPECT_EQ(OpenTransportForDevice(sameportOtherKey), nb::kDeviceInUse);
   EXPECT_EQ(CurrentTransportKey(), info.key);
 
-  WriteCurrentTransport(kRequest.data(), 5, status, 2);
+  WriteCurrentTransport(kRequest.data(), 5, status, TimeOut(2));
   EXPECT_EQ(status, nb::kSuccess);
   std::vector<uint8_t> reply(5);
-  ReadCurrentTransport(5, reply.data(), got, 2);
+  ReadCurrentTransport(5, reply.data(), got, TimeOut(2));
   EXPECT_EQ(got, 5);
   EXPECT_EQ(reply, kReply);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -79,6 +81,7 @@ TEST_F(TrafficLogTest, OutsideNamesCannotLeaveTheFolder) {
 }
 
 TEST_F(TrafficLogTest, ExchangeIsRecordedAsEncipheredRecords) {
+  const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   StartLog();
   transport.Queue({0x05, 0x00, 0x21, 0x00, 0x00, 0x10});
   TestBeginDrawCommand command(&device);
@@ -91,11 +94,13 @@ TEST_F(TrafficLogTest, ExchangeIsRecordedAsEncipheredRecords) {
   auto request = Decipher(lines[1]);
   auto reply = Decipher(lines[2]);
   ASSERT_TRUE(header && request && reply);
+  const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 
   EXPECT_EQ(header->details(), "BRIDGE VERSION:v5.4.23 KEY:Machine-1234 SERIAL: FIRMWARE VERSION:4.1 PLATFORM:osx ");
   EXPECT_EQ(header->size(), 0);
   EXPECT_TRUE(std::regex_match(header->timestamp_str(), std::regex(R"(\d{4}-\d\d-\d\d_\d\d:\d\d:\d\d\.\d{3})")));
-  EXPECT_NEAR(static_cast<double>(header->timestamp()), static_cast<double>(std::time(nullptr)), 5.0);
+  EXPECT_GE(header->timestamp(), before);
+  EXPECT_LE(header->timestamp(), after);
 
   EXPECT_TRUE(request->is_request());
   EXPECT_EQ(request->size(), 5);

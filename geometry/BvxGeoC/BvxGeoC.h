@@ -5,7 +5,8 @@
  * encoded BvxGeo.Command and hand back the encoded BvxGeo.CommandResponse, without frames;
  * two free what the allocating variants handed out. Nothing is returned: a failed command
  * comes back as error text or as the response's error_response, bytes that are no Command
- * with a case as the generic error COMMAND_INVALID. No call prints, exits or lets an
+ * with a case as the generic error COMMAND_INVALID, and a response longer than an int32_t
+ * can count (2147483647 bytes) as the command's error. No call prints, exits or lets an
  * exception out, and calls never overlap: each holds one process-wide lock.
  *
  * Texts are UTF-8 and end with a zero byte; an ill-formed argument byte sequence reads as

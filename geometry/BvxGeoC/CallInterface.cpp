@@ -45,7 +45,8 @@ std::string encodedFailure(std::string_view reason) {
   return serialized(response);
 }
 
-// Copies what fits of the encoded response and reports the count by the call's rule.
+// Copies what fits of the encoded response and reports the count by the call's rule. Every
+// response is at most Commands::mostAnswerBytes long, which an int32_t counts.
 void deliverEncoded(std::string_view encoded, std::uint8_t* response,
                     std::int32_t* responseLength) noexcept {
   const auto size = static_cast<std::int32_t>(encoded.size());

@@ -1,5 +1,7 @@
 // The subcommands of the geometry command line, group by group, each list in its order in
-// the root's table. The root (CommandTable.cpp) joins them in the order of the groups.
+// the root's table. The root (CommandTable.cpp) joins them in the order of the groups. Each
+// group's table (in the file named below) gives every command's command-line name beside
+// its handler, so that searching for the name the host sends ("path-union") finds it.
 #pragma once
 
 #include <vector>
@@ -13,17 +15,17 @@ using Group = std::vector<const CommandConfiguration*>;
 // The help of a point argument, alike in every group that takes one.
 inline constexpr const char* pointHelp = "Point of interest, as \"x,y\"";
 
-Group curveCommands();                  // curve-value … curve-intersections
-Group contourCommands();                // contour-curve-count … contour-intersections
-Group pathStructureCommands();          // path-contour-count … path-intersections-self
-Group pathClassificationCommands();     // path-classify, path-classification-violating-contours
-Group pathContainmentCommands();        // path-contains … path-overlapping-pairs
-Group pathOperationCommands();          // path-clip … path-slice
-Group pathOffsetCommands();             // path-offset, path-multi-offset
-Group pathFillCommands();               // path-fill, path-pattern-fill
-Group pathTransformCommands();          // path-translate … path-transform
-Group pathCommandConversionCommands();  // path-command-convert-mlqcz, -mlcz, -ml
-Group pathConversionCommands();         // path-convert-polylines … path-multi-convert-svg
-Group documentCommands();               // path-convert-canvas … svg-convert-multi-path
+Group curveCommands();                  // CurveCommands.cpp
+Group contourCommands();                // ContourCommands.cpp
+Group pathStructureCommands();          // PathStructureCommands.cpp
+Group pathClassificationCommands();     // PathClassificationCommands.cpp
+Group pathContainmentCommands();        // PathContainmentCommands.cpp
+Group pathOperationCommands();          // PathOperationCommands.cpp
+Group pathOffsetCommands();             // PathOffsetCommands.cpp
+Group pathFillCommands();               // PathFillCommands.cpp
+Group pathTransformCommands();          // PathTransformCommands.cpp
+Group pathCommandConversionCommands();  // PathCommandConversionCommands.cpp
+Group pathConversionCommands();         // PathConversionCommands.cpp
+Group documentCommands();               // DocumentCommands.cpp (one file per kind of document)
 
 }  // namespace bvx::command_groups

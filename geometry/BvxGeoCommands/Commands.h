@@ -9,6 +9,7 @@
 // may nest on one thread. Calls must not overlap across threads.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +60,10 @@ class Commands {
     std::string output;
     std::string error;
   };
+
+  // The longest answer a command hands over: the service's frames and the C library's
+  // lengths count bytes in signed 32 bits, and a protocol-buffer message holds no more.
+  static constexpr std::size_t mostAnswerBytes = 2'147'483'647;
 
   static constexpr std::string_view name = "bvxgeo-cli";
   static constexpr std::string_view version = "0.5.11";

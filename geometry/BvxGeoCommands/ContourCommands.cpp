@@ -396,16 +396,27 @@ struct ContourIntersections final : ParsableCommand {
 }  // namespace
 
 Group contourCommands() {
-  return {&ContourCurveCount::configuration(),       &ContourCurve::configuration(),
-          &ContourCurves::configuration(),           &ContourValue::configuration(),
-          &ContourBounds::configuration(),           &ContourLength::configuration(),
-          &ContourPointAlong::configuration(),       &ContourArea::configuration(),
-          &ContourWinding::configuration(),          &ContourTangent::configuration(),
-          &ContourNormal::configuration(),           &ContourCurvature::configuration(),
-          &ContourNearestParameter::configuration(), &ContourDistance::configuration(),
-          &ContourReverse::configuration(),          &ContourSplit::configuration(),
-          &ContourMultiSplit::configuration(),       &ContourCombineCurves::configuration(),
-          &ContourIntersections::configuration()};
+  return {
+      &ContourCurveCount::configuration(),        // contour-curve-count
+      &ContourCurve::configuration(),             // contour-curve
+      &ContourCurves::configuration(),            // contour-curves
+      &ContourValue::configuration(),             // contour-value
+      &ContourBounds::configuration(),            // contour-bounds
+      &ContourLength::configuration(),            // contour-length
+      &ContourPointAlong::configuration(),        // contour-point-along
+      &ContourArea::configuration(),              // contour-area
+      &ContourWinding::configuration(),           // contour-winding
+      &ContourTangent::configuration(),           // contour-tangent
+      &ContourNormal::configuration(),            // contour-normal
+      &ContourCurvature::configuration(),         // contour-curvature
+      &ContourNearestParameter::configuration(),  // contour-nearest-parameter
+      &ContourDistance::configuration(),          // contour-distance
+      &ContourReverse::configuration(),           // contour-reverse
+      &ContourSplit::configuration(),             // contour-split
+      &ContourMultiSplit::configuration(),        // contour-multi-split
+      &ContourCombineCurves::configuration(),     // contour-combine-curves
+      &ContourIntersections::configuration(),     // contour-intersections
+  };
 }
 
 }  // namespace bvx::command_groups

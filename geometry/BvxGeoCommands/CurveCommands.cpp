@@ -276,13 +276,22 @@ struct CurveIntersections final : ParsableCommand {
 }  // namespace
 
 Group curveCommands() {
-  return {&CurveValue::configuration(),      &CurveCanonicalType::configuration(),
-          &CurveBounds::configuration(),     &CurveLength::configuration(),
-          &CurvePointAlong::configuration(), &CurveDerivative::configuration(),
-          &CurveTangent::configuration(),    &CurveNormal::configuration(),
-          &CurveCurvature::configuration(),  &CurveNearestParameter::configuration(),
-          &CurveDistance::configuration(),   &CurveSplit::configuration(),
-          &CurveCombine::configuration(),    &CurveIntersections::configuration()};
+  return {
+      &CurveValue::configuration(),             // curve-value
+      &CurveCanonicalType::configuration(),     // curve-canonical-type
+      &CurveBounds::configuration(),            // curve-bounds
+      &CurveLength::configuration(),            // curve-length
+      &CurvePointAlong::configuration(),        // curve-point-along
+      &CurveDerivative::configuration(),        // curve-derivative
+      &CurveTangent::configuration(),           // curve-tangent
+      &CurveNormal::configuration(),            // curve-normal
+      &CurveCurvature::configuration(),         // curve-curvature
+      &CurveNearestParameter::configuration(),  // curve-nearest-parameter
+      &CurveDistance::configuration(),          // curve-distance
+      &CurveSplit::configuration(),             // curve-split
+      &CurveCombine::configuration(),           // curve-combine
+      &CurveIntersections::configuration(),     // curve-intersections
+  };
 }
 
 }  // namespace bvx::command_groups

@@ -81,7 +81,11 @@ struct PathClassificationViolatingContours final : ParsableCommand {
 }  // namespace
 
 Group pathClassificationCommands() {
-  return {&PathClassify::configuration(), &PathClassificationViolatingContours::configuration()};
+  return {
+      &PathClassify::configuration(),  // path-classify
+      &PathClassificationViolatingContours::
+          configuration(),  // path-classification-violating-contours
+  };
 }
 
 }  // namespace bvx::command_groups

@@ -40,13 +40,14 @@ std::string straightData(const Path& path) {
 Group pathCommandConversionCommands() {
   return {
       &CommandSetConversion<quadraticAndCubicData>::declared(
-          "PathCommandConvertMLQCZ",
+          "PathCommandConvertMLQCZ",  // path-command-convert-mlqcz
           "Convert path data to path data containing only M,L,Q,C,Z commands"),
       &CommandSetConversion<svgLineCubicPathData>::declared(
-          "PathCommandConvertMLCZ",
+          "PathCommandConvertMLCZ",  // path-command-convert-mlcz
           "Convert path data to path data containing only M,L,C,Z commands"),
       &CommandSetConversion<straightData>::declared(
-          "PathCommandConvertML", "Convert path data to path data containing only M,L commands"),
+          "PathCommandConvertML",  // path-command-convert-ml
+          "Convert path data to path data containing only M,L commands"),
   };
 }
 

@@ -8,8 +8,8 @@
 
 #include "BvxGeoCommands/CommandGroups.h"
 #include "BvxGeoCommands/Commands.h"
+#include "BvxGeoCommands/OverlappingPairsText.h"
 #include "BvxPath/Containment.h"
-#include "BvxPrimitive/Error.h"
 
 namespace bvx::command_groups {
 
@@ -160,51 +160,21 @@ struct PathOverlappingPairs final : ParsableCommand {
                         helpEndingInFormat<Path>("One or more paths, as "))});
     return configuration;
   }
-  void run() override {
-    requireAnswerWithinLimit();
-    forEachOverlappingPair(paths, [](std::size_t i, std::size_t j) {
-      printLine(std::to_string(i) + "," + std::to_string(j));
-    });
-  }
-
- private:
-  // What our programs read in one message: the service answers in frames of at most
-  // 256 MiB, and a host refuses longer ones unread.
-  static constexpr std::size_t mostAnswerBytes = std::size_t{256} << 20;
-
-  static std::size_t decimalDigits(std::size_t value) {
-    std::size_t digits = 1;
-    for (; value >= 10; value /= 10) ++digits;
-    return digits;
-  }
-
-  // Thousands of paths lying on one another overlap in millions of pairs: the answer is
-  // refused before any pair is tested when it could pass the limit, reckoned as if every
-  // pair whose boxes meet overlapped.
-  void requireAnswerWithinLimit() const {
-    std::size_t bytes = 0;
-    std::size_t pairs = 0;
-    forEachOverlappingPairCandidate(paths, [&](std::size_t i, std::size_t j) {
-      bytes += decimalDigits(i) + decimalDigits(j) + 2;
-      ++pairs;
-      return bytes <= mostAnswerBytes;
-    });
-    if (bytes > mostAnswerBytes) {
-      throw PreconditionError(
-          "the overlapping pairs could take more than " + std::to_string(mostAnswerBytes) +
-          " bytes, the most one answer may hold: the bounds of at least " + std::to_string(pairs) +
-          " pairs of the paths meet; ask about fewer paths at a time");
-    }
-  }
+  void run() override { Commands::outputStream().take(overlappingPairsText(paths)); }
 };
 
 }  // namespace
 
 Group pathContainmentCommands() {
-  return {&PathContains::configuration(),          &PathEnclosedContours::configuration(),
-          &PathEnclosingContours::configuration(), &PathEnclosedContourDepths::configuration(),
-          &PathBoundary::configuration(),          &PathOverlaps::configuration(),
-          &PathOverlappingPairs::configuration()};
+  return {
+      &PathContains::configuration(),               // path-contains
+      &PathEnclosedContours::configuration(),       // path-enclosed-contours
+      &PathEnclosingContours::configuration(),      // path-enclosing-contours
+      &PathEnclosedContourDepths::configuration(),  // path-enclosed-contour-depths
+      &PathBoundary::configuration(),               // path-boundary
+      &PathOverlaps::configuration(),               // path-overlaps
+      &PathOverlappingPairs::configuration(),       // path-overlapping-pairs
+  };
 }
 
 }  // namespace bvx::command_groups

@@ -133,25 +133,25 @@ struct PathMultiConvertSVG final : ParsableCommand {
 
 Group pathConversionCommands() {
   return {
-      &PathConvertPolylines::configuration(),
-      &PathDocument<plainDocument>::declared("PathConvertSVG",
+      &PathConvertPolylines::configuration(),                   // path-convert-polylines
+      &PathDocument<plainDocument>::declared("PathConvertSVG",  // path-convert-svg
                                              "Convert path data into an SVG payload"),
       &PathDocument<polylineDocument>::declared(
-          "PathConvertSVGPolyline",
+          "PathConvertSVGPolyline",  // path-convert-svg-polyline
           "Convert path data into an SVG payload that uses only M,L commands"),
       &PathDocument<svgDebugContours>::declared(
-          "PathConvertSVGContours",
+          "PathConvertSVGContours",  // path-convert-svg-contours
           "Convert path data into an SVG payload with a path element for each contour colored "
           "separately"),
       &PathDocument<svgDebugCurves>::declared(
-          "PathConvertSVGCurves",
+          "PathConvertSVGCurves",  // path-convert-svg-curves
           "Convert path data into an SVG payload with a path element for each curve colored "
           "separately"),
       &PathDocument<svgDebugCommands>::declared(
-          "PathConvertSVGCommands",
+          "PathConvertSVGCommands",  // path-convert-svg-commands
           "Convert path data into an SVG payload with a path element for each command colored "
           "separately"),
-      &PathMultiConvertSVG::configuration(),
+      &PathMultiConvertSVG::configuration(),  // path-multi-convert-svg
   };
 }
 

@@ -69,6 +69,11 @@ struct PathPatternFill final : ParsableCommand {
 
 }  // namespace
 
-Group pathFillCommands() { return {&PathFill::configuration(), &PathPatternFill::configuration()}; }
+Group pathFillCommands() {
+  return {
+      &PathFill::configuration(),         // path-fill
+      &PathPatternFill::configuration(),  // path-pattern-fill
+  };
+}
 
 }  // namespace bvx::command_groups

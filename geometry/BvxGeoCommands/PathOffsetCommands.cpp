@@ -69,7 +69,10 @@ struct PathMultiOffset final : ParsableCommand {
 }  // namespace
 
 Group pathOffsetCommands() {
-  return {&PathOffset::configuration(), &PathMultiOffset::configuration()};
+  return {
+      &PathOffset::configuration(),       // path-offset
+      &PathMultiOffset::configuration(),  // path-multi-offset
+  };
 }
 
 }  // namespace bvx::command_groups

@@ -123,41 +123,41 @@ struct PathSlice final : PairCommand<intersection> {
 
 Group pathOperationCommands() {
   return {
-      &PathClip::configuration(),
-      &PathMultiClip::configuration(),
-      &declared<PathUnion>("PathUnion",
+      &PathClip::configuration(),        // path-clip
+      &PathMultiClip::configuration(),   // path-multi-clip
+      &declared<PathUnion>("PathUnion",  // path-union
                            "Take the set union of two paths, resulting in a path containing the "
                            "regions covered by either one"),
-      &declared<PathMultiUnion>("PathMultiUnion",
+      &declared<PathMultiUnion>("PathMultiUnion",  // path-multi-union
                                 "Take the set union of several paths, resulting in a path "
                                 "containing the regions covered by any one of them"),
-      &declared<PathIntersection>("PathIntersection",
+      &declared<PathIntersection>("PathIntersection",  // path-intersection
                                   "Take the set intersection of two paths, resulting in a path "
                                   "containing only the regions covered by both"),
-      &declared<PathMultiIntersection>("PathMultiIntersection",
+      &declared<PathMultiIntersection>("PathMultiIntersection",  // path-multi-intersection
                                        "Take the set intersection of several paths, resulting "
                                        "in a path containing only the regions covered by all "
                                        "of them"),
-      &declared<PathDifference>("PathDifference",
+      &declared<PathDifference>("PathDifference",  // path-difference
                                 "Take the set difference of two paths, resulting in a path "
                                 "containing only the regions covered by the first path but not "
                                 "the second path"),
-      &declared<PathMultiDifference>("PathMultiDifference",
+      &declared<PathMultiDifference>("PathMultiDifference",  // path-multi-difference
                                      "Take the set difference of several paths, resulting in a "
                                      "path containing only the regions covered by the first "
                                      "path but not by any of the others"),
-      &declared<PathSymmetricDifference>("PathSymmetricDifference",
+      &declared<PathSymmetricDifference>("PathSymmetricDifference",  // path-symmetric-difference
                                          "Take the set symmetric difference of two paths, "
                                          "resulting in a path containing the regions covered by "
                                          "one of the paths, but not those covered by both paths"),
-      &declared<PathMultiSymmetricDifference>("PathMultiSymmetricDifference",
-                                              "Take the set symmetric difference of several "
-                                              "paths, resulting in a path containing the regions "
-                                              "covered by an odd number of paths"),
-      &declared<PathWeld>("PathWeld",
+      &declared<PathMultiSymmetricDifference>(
+          "PathMultiSymmetricDifference",  // path-multi-symmetric-difference
+          "Take the set symmetric difference of several paths, resulting in a path containing "
+          "the regions covered by an odd number of paths"),
+      &declared<PathWeld>("PathWeld",  // path-weld
                           "Weld two paths, resulting in a path containing the regions covered "
                           "by either one (synonym for path set union)"),
-      &declared<PathSlice>("PathSlice",
+      &declared<PathSlice>("PathSlice",  // path-slice
                            "Slice two paths A and B, resulting in 3 paths, separated by newline "
                            "characters: A\u2229B, A\u2216B, B\u2216A"),
   };

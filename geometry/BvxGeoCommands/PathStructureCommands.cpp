@@ -137,10 +137,16 @@ struct PathIntersectionsSelf final : ParsableCommand {
 }  // namespace
 
 Group pathStructureCommands() {
-  return {&PathContourCount::configuration(),   &PathContour::configuration(),
-          &PathContours::configuration(),       &PathBounds::configuration(),
-          &PathIntersects::configuration(),     &PathIntersections::configuration(),
-          &PathIntersectsSelf::configuration(), &PathIntersectionsSelf::configuration()};
+  return {
+      &PathContourCount::configuration(),       // path-contour-count
+      &PathContour::configuration(),            // path-contour
+      &PathContours::configuration(),           // path-contours
+      &PathBounds::configuration(),             // path-bounds
+      &PathIntersects::configuration(),         // path-intersects
+      &PathIntersections::configuration(),      // path-intersections
+      &PathIntersectsSelf::configuration(),     // path-intersects-self
+      &PathIntersectionsSelf::configuration(),  // path-intersections-self
+  };
 }
 
 }  // namespace bvx::command_groups

@@ -116,8 +116,12 @@ struct PathTransform final : ParsableCommand {
 }  // namespace
 
 Group pathTransformCommands() {
-  return {&PathTranslate::configuration(), &PathRotate::configuration(),
-          &PathScale::configuration(), &PathTransform::configuration()};
+  return {
+      &PathTranslate::configuration(),  // path-translate
+      &PathRotate::configuration(),     // path-rotate
+      &PathScale::configuration(),      // path-scale
+      &PathTransform::configuration(),  // path-transform
+  };
 }
 
 }  // namespace bvx::command_groups

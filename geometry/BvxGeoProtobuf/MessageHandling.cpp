@@ -50,7 +50,7 @@ FrameRead readProtobufMessage(int input) {
     read.outcome = FrameRead::Outcome::brokenOff;
     return read;
   }
-  if (read.announcedLength < 0 || read.announcedLength > maximumFrameLength) {
+  if (read.announcedLength < 0) {
     read.outcome = FrameRead::Outcome::lengthRefused;
     return read;
   }

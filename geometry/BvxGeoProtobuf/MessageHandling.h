@@ -2,10 +2,11 @@
 // that many bytes of one serialized message, with nothing between frames; a length of 0 is
 // a valid frame (a message with every field at its default).
 //
-// The reader reads in loops (short reads, EINTR), refuses a negative length or one above
-// maximumFrameLength, and never allocates what the peer announces: the body grows in
-// slices as its bytes arrive. It tells a clean end of input, between frames, apart from
-// an input that breaks off inside a frame.
+// The reader reads in loops (short reads, EINTR), refuses a negative length, and never
+// allocates what the peer announces: the body grows in slices as its bytes arrive, so a
+// broken or hostile peer's length decides nothing about memory, and any length the field
+// can say is taken. It tells a clean end of input, between frames, apart from an input
+// that breaks off inside a frame.
 #pragma once
 
 #include <google/protobuf/message_lite.h>
@@ -18,16 +19,12 @@
 
 namespace bvx {
 
-// Longer frames are refused unread: no geometry command comes near, and the announced
-// length of a broken or hostile peer must not decide what we allocate.
-inline constexpr std::int32_t maximumFrameLength = 256 * 1024 * 1024;
-
 struct FrameRead {
   enum class Outcome {
     message,        // a whole frame: payload holds its bytes
     endOfInput,     // the input ended before a frame began
     brokenOff,      // the input ended or failed inside a frame: payload holds what arrived
-    lengthRefused,  // a negative length, or one above maximumFrameLength: nothing read
+    lengthRefused,  // a negative length: nothing read
   };
   Outcome outcome = Outcome::endOfInput;
   std::string payload;

@@ -21,8 +21,6 @@ namespace {
 
 using IndexPairValues = std::pair<std::int32_t, std::int32_t>;
 
-constexpr auto mostAnswerBytes = static_cast<std::size_t>(maximumFrameLength);
-
 enum class WireType : std::uint32_t { varint = 0, lengthDelimited = 2 };
 
 std::uint64_t tagOf(int field, WireType type) {
@@ -84,12 +82,12 @@ std::string encodedError(const BvxGeo::Command& command, BvxGeo::ErrorResponse e
   return serialized(answer);
 }
 
-// The command's own error for an answer no frame carries.
+// The command's own error for an answer longer than may be carried.
 std::string encodedOversizedAnswer(const BvxGeo::Command& command, const CommandCase& served,
-                                   std::size_t size) {
+                                   std::size_t size, std::size_t mostBytes) {
   std::string text = "\nError: the answer takes " + std::to_string(size) +
-                     " bytes, more than the " + std::to_string(maximumFrameLength) +
-                     " bytes one frame may carry";
+                     " bytes, more than the " + std::to_string(mostBytes) +
+                     " bytes one answer may carry";
   const google::protobuf::EnumDescriptor* codes =
       served.response != nullptr ? served.response->FindEnumTypeByName("ErrorCode") : nullptr;
   if (codes == nullptr) {
@@ -102,7 +100,7 @@ std::string encodedOversizedAnswer(const BvxGeo::Command& command, const Command
 // The answer the dispatch gives, from the printed lines: the same bytes, without a message
 // for each pair, measured before they are written.
 std::string encodedOverlappingPairs(const BvxGeo::Command& command, const CommandCase& served,
-                                    const CommandLineRunner& run) {
+                                    const CommandLineRunner& run, std::size_t mostBytes) {
   using Response = BvxGeo::PathOverlappingPairsResponse;
   const Commands::Result printed =
       run(pathOverlappingPairsArguments(served.commandName, command.path_overlapping_pairs()));
@@ -124,7 +122,7 @@ std::string encodedOverlappingPairs(const BvxGeo::Command& command, const Comman
   const std::size_t size =
       (id.empty() ? 0 : lengthDelimitedSize(BvxGeo::CommandResponse::kIdFieldNumber, id.size())) +
       lengthDelimitedSize(responseField, pairsBytes);
-  if (size > mostAnswerBytes) return encodedOversizedAnswer(command, served, size);
+  if (size > mostBytes) return encodedOversizedAnswer(command, served, size, mostBytes);
   std::string bytes;
   bytes.reserve(size);
   if (!id.empty()) {
@@ -144,16 +142,17 @@ std::string encodedOverlappingPairs(const BvxGeo::Command& command, const Comman
 
 }  // namespace
 
-std::string encodedResponse(const BvxGeo::Command& command, const CommandLineRunner& run) {
+std::string encodedResponse(const BvxGeo::Command& command, const CommandLineRunner& run,
+                            std::size_t mostBytes) {
   const CommandCase* served = servedCaseOf(command);
   if (served == nullptr) return serialized(executeCommand(command, run));
   if (command.type_case() == BvxGeo::Command::kPathOverlappingPairs) {
-    return encodedOverlappingPairs(command, *served, run);
+    return encodedOverlappingPairs(command, *served, run, mostBytes);
   }
   const BvxGeo::CommandResponse answer = executeCommand(command, run);
-  // Measured before it is encoded: an answer past the frame is never written out whole.
+  // Measured before it is encoded: an answer past the limit is never written out whole.
   const std::size_t size = answer.ByteSizeLong();
-  if (size > mostAnswerBytes) return encodedOversizedAnswer(command, *served, size);
+  if (size > mostBytes) return encodedOversizedAnswer(command, *served, size, mostBytes);
   return serialized(answer);
 }
 

@@ -1,5 +1,6 @@
 // A fixed set of axis-aligned boxes, given by their edges, arranged in a tree so that the
-// boxes a query box touches are found without comparing it with every one. The searches
+// boxes a query box touches, or those that hold it, are found without comparing it with
+// every one. The searches
 // that must not miss a pair (candidate pairs of contours or paths that an exact test then
 // decides) use it: edges are compared as given, touching counts, and nothing is rounded, so
 // a box is found exactly when its edges overlap the query's.
@@ -27,6 +28,9 @@ class BoxIndex {
     bool overlaps(const Box& other) const {
       return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
     }
+    bool contains(const Box& other) const {
+      return minX <= other.minX && other.maxX <= maxX && minY <= other.minY && other.maxY <= maxY;
+    }
   };
 
   // Box k of `boxes` is item k. A box with a NaN edge overlaps nothing and is never found.
@@ -35,6 +39,11 @@ class BoxIndex {
   // Calls visit(k) once for every item k whose box overlaps the query, in no set order.
   template <class Visit>
   void visitOverlapping(const Box& query, Visit&& visit) const;
+  // Calls visit(k) once for every item k whose box contains the query, edges included, in
+  // no set order. A node whose box does not hold the query holds no such item, so a query
+  // few boxes contain walks little of the tree, however many it overlaps.
+  template <class Visit>
+  void visitContaining(const Box& query, Visit&& visit) const;
 
  private:
   struct Node {
@@ -69,6 +78,26 @@ void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
     for (std::uint32_t k = node.first; k < node.last; ++k) {
       const std::uint32_t item = mOrder[k];
       if (mBoxes[item].overlaps(query)) visit(static_cast<int>(item));
+    }
+  }
+}
+
+template <class Visit>
+void BoxIndex::visitContaining(const Box& query, Visit&& visit) const {
+  if (mNodes.empty()) return;
+  std::vector<std::uint32_t> pending{0};
+  while (!pending.empty()) {
+    const Node& node = mNodes[pending.back()];
+    pending.pop_back();
+    if (!node.bounds.contains(query)) continue;
+    if (!node.leaf) {
+      pending.push_back(node.first);
+      pending.push_back(node.last);
+      continue;
+    }
+    for (std::uint32_t k = node.first; k < node.last; ++k) {
+      const std::uint32_t item = mOrder[k];
+      if (mBoxes[item].contains(query)) visit(static_cast<int>(item));
     }
   }
 }

@@ -12,8 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "BvxPath/BoxIndex.h"
 #include "BvxPath/EnclosureForest.h"
+#include "BvxPath/OverlapCandidates.h"
+#include "BvxPath/SweptOverlapCandidates.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
@@ -206,105 +207,54 @@ bool overlaps(const Path& self, const Path& other, const Path::Hierarchy* selfHi
 
 namespace {
 
-// The pairs (i, j), i < j, whose widened bounds meet, in ascending order of i and then of
-// j: every pair overlaps() may find overlapping. overlaps() answers no at once for bounds
-// that stay apart after both are widened by the receiver's tolerance; widening each by
-// twice its own (and by the rounding of the coordinates) keeps every pair that could pass.
-// A path without contours overlaps nothing: it has no start to lie inside the other, and
-// no outline to meet it.
-class OverlapCandidates {
- public:
-  explicit OverlapCandidates(std::span<const Path> paths)
-      : mPaths(paths), mIsUnbounded(paths.size(), 0) {
-    constexpr double toleranceReach = 4;
-    constexpr double roundingReach = 8 * std::numeric_limits<double>::epsilon();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    mBoxes.reserve(paths.size());
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-      const Path& path = paths[k];
-      if (path.isEmpty()) {
-        mBoxes.push_back({nan, nan, nan, nan});
-        continue;
-      }
-      const Rectangle& b = path.bounds();
-      const double magnitude = std::max(
-          {std::fabs(b.minX()), std::fabs(b.minY()), std::fabs(b.maxX()), std::fabs(b.maxY())});
-      const double reach =
-          toleranceReach * Path::intersectionDefaultTolerance({path}) + roundingReach * magnitude;
-      const BoxIndex::Box box{b.minX() - reach, b.minY() - reach, b.maxX() + reach,
-                              b.maxY() + reach};
-      if (std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
-          std::isfinite(box.maxY)) {
-        mBoxes.push_back(box);
-      } else {
-        // Not finite: overlaps() decides with every other path.
-        mBoxes.push_back({nan, nan, nan, nan});
-        mUnbounded.push_back(k);
-        mIsUnbounded[k] = 1;
-      }
-    }
-    mIndex.emplace(mBoxes);
-  }
-
-  // Calls visit(i, j) for each pair until a call answers false.
-  template <class Visit>
-  void forEach(Visit&& visit) const {
-    std::vector<std::size_t> later;
-    for (std::size_t i = 0; i < mPaths.size(); ++i) {
-      if (mPaths[i].isEmpty()) continue;
-      later.clear();
-      if (mIsUnbounded[i]) {
-        for (std::size_t j = i + 1; j < mPaths.size(); ++j) {
-          if (!mPaths[j].isEmpty()) later.push_back(j);
-        }
-      } else {
-        mIndex->visitOverlapping(mBoxes[i], [&later, i](int j) {
-          if (static_cast<std::size_t>(j) > i) later.push_back(static_cast<std::size_t>(j));
-        });
-        for (const std::size_t j : mUnbounded) {
-          if (j > i) later.push_back(j);
-        }
-        std::sort(later.begin(), later.end());
-      }
-      for (const std::size_t j : later) {
-        if (!visit(i, j)) return;
-      }
-    }
-  }
-
- private:
-  std::span<const Path> mPaths;
-  std::vector<BoxIndex::Box> mBoxes;
-  std::vector<std::size_t> mUnbounded;
-  std::vector<char> mIsUnbounded;
-  std::optional<BoxIndex> mIndex;
-};
-
-}  // namespace
-
-void forEachOverlappingPairCandidate(std::span<const Path> paths,
-                                     const std::function<bool(std::size_t, std::size_t)>& visit) {
-  OverlapCandidates(paths).forEach(visit);
-}
-
-void forEachOverlappingPair(std::span<const Path> paths, const PairVisitor& visit) {
-  const OverlapCandidates candidates(paths);
-  std::size_t count = 0;
-  candidates.forEach([&count](std::size_t, std::size_t) {
-    ++count;
-    return true;
-  });
-  // Each pair to test brings what testing an ordinary pair costs; pairs of long outlines
-  // that cross each other many times spend what the others leave.
+// The pairs tested, and the work limit widened by what testing each costs: each brings
+// what testing an ordinary pair costs; pairs of long outlines that cross each other many
+// times spend what the others leave.
+template <class ForEachPair>
+void testOverlappingPairs(std::span<const Path> paths, std::size_t count,
+                          const ForEachPair& forEachPair, const PairVisitor& visit) {
   const std::size_t allowance =
       count > std::numeric_limits<std::size_t>::max() / WorkLimit::overlapTestAllowance
           ? std::numeric_limits<std::size_t>::max()
           : count * WorkLimit::overlapTestAllowance;
   const WorkLimit limit(allowance);
-  candidates.forEach([&](std::size_t i, std::size_t j) {
+  forEachPair([&](std::size_t i, std::size_t j) {
     if (overlaps(paths[i], paths[j])) visit(i, j);
     return true;
   });
+}
+
+}  // namespace
+
+void forEachOverlappingPair(std::span<const Path> paths, const PairVisitor& visit) {
+  const OverlapCandidates boxes(paths);
+  // While the pairs whose boxes meet are not many more than the curves, they are tested
+  // as they are; beyond, most of them are likely apart, as thousands of long parallel
+  // strips are, and a sweep of the outlines finds the few that come near.
+  std::size_t curves = 0;
+  for (const Path& path : paths) {
+    for (const Contour& contour : path.contours()) curves += contour.components.size() + 1;
+  }
+  std::size_t count = 0;
+  boxes.forEach([&count, curves](std::size_t, std::size_t) { return ++count <= curves; });
+  if (count > curves) {
+    if (const auto swept = sweptOverlapCandidates(paths, boxes)) {
+      testOverlappingPairs(
+          paths, swept->size(),
+          [&swept](const auto& test) {
+            for (const auto& [i, j] : *swept) test(i, j);
+          },
+          visit);
+      return;
+    }
+    count = 0;
+    boxes.forEach([&count](std::size_t, std::size_t) {
+      ++count;
+      return true;
+    });
+  }
+  testOverlappingPairs(
+      paths, count, [&boxes](const auto& test) { boxes.forEach(test); }, visit);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> overlappingPairs(std::span<const Path> paths) {

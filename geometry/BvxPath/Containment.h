@@ -63,17 +63,15 @@ bool overlaps(const Path& self, const Path& other, const Path::Hierarchy* selfHi
 using PairVisitor = std::function<void(std::size_t, std::size_t)>;
 
 // Calls visit(i, j) for every pair (i, j), i < j, for which overlaps(paths[i], paths[j])
-// holds, in ascending order of i and then of j. Only pairs whose widened bounds meet are
-// tested, under the work limit (WorkLimit.h) widened by WorkLimit::overlapTestAllowance for
-// each of them: many short paths are answered however many of them overlap, pairs of long
-// outlines crossing each other very often are refused with WorkLimitError.
+// holds, in ascending order of i and then of j. Only pairs that may overlap are tested:
+// those whose widened bounds meet, or, when these are many more than the curves, those a
+// sweep of the outlines finds near each other or one inside the other's bounds
+// (SweptOverlapCandidates.h). They are tested under the work limit (WorkLimit.h) widened
+// by WorkLimit::overlapTestAllowance for each of them: many short paths are answered
+// however many of them overlap, pairs of long outlines crossing each other very often are
+// refused with WorkLimitError.
 void forEachOverlappingPair(std::span<const Path> paths, const PairVisitor& visit);
 // The same pairs in a list.
 std::vector<std::pair<std::size_t, std::size_t>> overlappingPairs(std::span<const Path> paths);
-// Calls visit(i, j) for every pair forEachOverlappingPair tests, in the same order, without
-// testing it, until a call answers false. Listing them is quick: it tells in advance how
-// long the answer could grow.
-void forEachOverlappingPairCandidate(std::span<const Path> paths,
-                                     const std::function<bool(std::size_t, std::size_t)>& visit);
 
 }  // namespace bvx

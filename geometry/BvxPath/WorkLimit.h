@@ -60,7 +60,7 @@ class WorkLimit {
   // make millions of such tests, every loop tested against every loop it lies in.
   static constexpr std::size_t candidateWork = 1;
   static constexpr std::size_t containmentWork = 32;
-  // What the test of one pair of paths whose boxes meet may spend, for the overlapping
+  // What the test of one pair of paths that may overlap may spend, for the overlapping
   // pairs of many paths: a start of each placed against the other, their outlines searched
   // for a meeting. Rays and outlines meet as a boolean's crossings do, but nothing is built
   // on their meetings: two paths of a few curves spend 2,000 to 3,000 units, in a few

@@ -21,22 +21,62 @@ std::optional<IRI> dataReference(std::string_view text) {
   data.type = std::string(text.substr(colon + 1, slash - colon - 1));
   data.subtype = std::string(text.substr(slash + 1, semicolon - slash - 1));
   const std::string_view parameters = text.substr(semicolon + 1, comma - semicolon - 1);
-  data.base64 = parameters.ends_with("base64");
+  std::string_view lastPiece;
   std::size_t start = 0;
   while (start <= parameters.size()) {
     const std::size_t end = std::min(parameters.find(';', start), parameters.size());
     const std::string_view piece = parameters.substr(start, end - start);
     const std::size_t equals = piece.find('=');
     if (equals != std::string_view::npos) {
-      data.parameters[std::string(piece.substr(0, equals))] = std::string(piece.substr(equals + 1));
+      data.parameters.set(std::string(piece.substr(0, equals)),
+                          std::string(piece.substr(equals + 1)));
     }
+    lastPiece = piece;
     start = end + 1;
   }
+  // The flag is a piece of its own, the last before the ",": a value that merely ends in
+  // "base64" ("name=logo-base64") is no flag, and taking it for one would add a flag to
+  // the written text that the reference never had.
+  data.base64 = lastPiece == "base64";
   data.data = withoutWhiteSpace(text.substr(comma + 1));
   return IRI(std::move(data));
 }
 
 }  // namespace
+
+IRI::Parameters::Parameters(std::initializer_list<Entry> entries) {
+  for (const Entry& entry : entries) set(entry.first, entry.second);
+}
+
+void IRI::Parameters::set(std::string key, std::string value) {
+  const auto place = mPlaces.find(key);
+  if (place != mPlaces.end()) {
+    mEntries[place->second].second = std::move(value);
+    return;
+  }
+  mPlaces.emplace(key, mEntries.size());
+  mEntries.emplace_back(std::move(key), std::move(value));
+}
+
+bool operator==(const IRI::Parameters& a, const IRI::Parameters& b) {
+  if (a.mPlaces.size() != b.mPlaces.size()) return false;
+  auto other = b.mPlaces.begin();
+  for (const auto& [key, place] : a.mPlaces) {
+    if (key != other->first || a.mEntries[place].second != b.mEntries[other->second].second) {
+      return false;
+    }
+    ++other;
+  }
+  return true;
+}
+
+void IRI::Parameters::hashInto(Hasher& hasher) const {
+  hasher.combine(static_cast<std::uint64_t>(mPlaces.size()));
+  for (const auto& [key, place] : mPlaces) {
+    hashBytes(hasher, key);
+    hashBytes(hasher, mEntries[place].second);
+  }
+}
 
 std::optional<IRI> IRI::fromHref(std::string_view text) {
   if (!text.empty() && text.front() == '#') {
@@ -91,11 +131,7 @@ void IRI::hashInto(Hasher& hasher) const {
     const Data& data = std::get<Data>(mValue);
     hashBytes(hasher, data.type);
     hashBytes(hasher, data.subtype);
-    hasher.combine(static_cast<std::uint64_t>(data.parameters.size()));
-    for (const auto& [key, value] : data.parameters) {
-      hashBytes(hasher, key);
-      hashBytes(hasher, value);
-    }
+    data.parameters.hashInto(hasher);
     hasher.combine(data.base64);
     hashBytes(hasher, data.data);
   }

@@ -4,11 +4,16 @@
 // like the others but never read, since the engine loads nothing from outside.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "BvxPrimitive/Hash.h"
 
@@ -29,9 +34,34 @@ class IRI {
     std::string id;
     friend bool operator==(const Local&, const Local&) = default;
   };
+  // A data reference's parameters in the order its text gives them, so that the
+  // reference is written back as it was read. A key given again keeps its first place and
+  // takes the later value. Equality and hashing see a map: the order plays no part.
+  class Parameters {
+   public:
+    using Entry = std::pair<std::string, std::string>;
+
+    Parameters() = default;
+    Parameters(std::initializer_list<Entry> entries);
+
+    void set(std::string key, std::string value);
+    std::vector<Entry>::const_iterator begin() const { return mEntries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return mEntries.end(); }
+    std::size_t size() const { return mEntries.size(); }
+    bool empty() const { return mEntries.empty(); }
+
+    friend bool operator==(const Parameters& a, const Parameters& b);
+    void hashInto(Hasher& hasher) const;
+
+   private:
+    std::vector<Entry> mEntries;
+    // Each key's place in mEntries, in key order.
+    std::map<std::string, std::size_t, std::less<>> mPlaces;
+  };
+
   struct Data {
     std::string type, subtype;
-    std::map<std::string, std::string> parameters;
+    Parameters parameters;
     bool base64 = false;
     std::string data;
     friend bool operator==(const Data&, const Data&) = default;
@@ -49,8 +79,9 @@ class IRI {
   static std::optional<IRI> read(std::string_view text);
 
   const Value& value() const { return mValue; }
-  // The attribute text. A data reference writes its parameters in key order, and always
-  // a ";" after the subtype, so that the reader reads every written reference back.
+  // The attribute text. A data reference writes its parameters in the order they were
+  // read, and always a ";" after the subtype, so that the reader reads every written
+  // reference back as it was.
   std::string description() const;
 
   friend bool operator==(const IRI& a, const IRI& b) { return a.mValue == b.mValue; }

@@ -83,7 +83,13 @@ CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point&
   const long double width = high - low;
   const CrossingAbscissa x = EstimateCrossingX(p1, p2, p3, p4);
   if (x.error < width) return CrossingAbscissa{std::clamp(x.estimate, low, high), x.error};
-  return CrossingAbscissa{low + width / 2, width};
+  // Edges so nearly parallel that the estimate cannot place their crossing within their
+  // common run: the exact crossing, to a unit in the last place of a double, stands for
+  // it. (A stand-in anywhere else in the run may lie beyond an end that the crossing comes
+  // before, and the slab between them would be measured the wrong way round: where the
+  // two edges bound a sliver that is rightly wrong, its area would not cancel.)
+  const long double exact = ExactCrossingX(p1, p2, p3, p4).get_d();
+  return CrossingAbscissa{std::clamp(exact, low, high), std::min(0x1p-52L * std::fabs(exact), width)};
 }
 
 }  // namespace region_judge

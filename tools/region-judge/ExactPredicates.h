@@ -28,10 +28,10 @@ CrossingAbscissa EstimateCrossingX(const Point& p1, const Point& p2, const Point
 mpq_class ExactCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4);
 
 // The estimate held within the x range that both segments span, where the crossing lies:
-// its bound is always finite, and never wider than that range. The slabs are measured at
-// these values, not at the exact ones: an error of d in a crossing's x moves the areas by
-// some d squared times the difference of the slopes, and where the estimate cannot be
-// trusted the slopes differ by less than a rounding of the segments' own.
+// its bound is always finite, and never wider than that range. Where the estimate cannot
+// place the crossing within that range, the exact value rounded to a double stands for
+// it. The slabs are measured at these values, not at the exact ones: an error of d in a
+// crossing's x moves the areas by some d squared times the difference of the slopes.
 CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4);
 
 }  // namespace region_judge

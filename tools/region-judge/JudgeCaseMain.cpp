@@ -1,6 +1,6 @@
 // judge-case: one boolean result judged from the command line, for a person chasing a
 // failing case. Prints the verdict's report; exits 0 within the allowance, 1 beyond it,
-// 2 for a usage or input error.
+// 2 for a usage or input error; "--help" alone prints the usage and exits 0.
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -79,6 +79,10 @@ region_judge::CaseToJudge ParseJudgeCaseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kJudgeCaseUsage;
+    return 0;
+  }
   try {
     const region_judge::CaseToJudge judged = ParseJudgeCaseArguments(argc, argv);
     const region_judge::Verdict verdict = region_judge::JudgeCase(judged);

@@ -4,10 +4,12 @@
 //
 // Whole-file writes go to a fresh name in the target's folder, are flushed to disk and
 // then renamed over the target, so that a crash or a full disk leaves either the old
-// file or the new one, never a torn mixture. Every step that changes disk first asks
-// the disk-step seam (util/DiskSteps.h), which tests use to fail or stop at it.
+// file or the new one, never a torn mixture; an append either lands whole or is cut
+// back off. Every step that changes disk first asks the disk-step seam
+// (util/DiskSteps.h), which tests use to fail or stop at it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,7 +22,6 @@
 #include "WholeFiles.h"
 #include "util/DiskSteps.h"
 #include "util/PathUtil.h"
-#include "util/ProcessUtil.h"
 
 namespace whole_files {
 namespace {
@@ -89,8 +90,7 @@ ErrorNumber WriteSyncedTemporary(const std::string& target, const char* data, si
   if (fd < 0) return errno;
   ErrorNumber error = 0;
   if (mode != 0 && ::fchmod(fd, mode) != 0) error = errno;
-  if (!error) error = disk_steps::Before("write file", ENOSPC);
-  if (!error) error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data), size);
+  if (!error) error = disk_steps::Write("write file", fd, data, size);
   if (!error) error = disk_steps::Before("sync file", EIO);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
@@ -152,6 +152,33 @@ ErrorNumber CreateWholeFile(const std::string& path, const char* data, size_t si
   if (error) return error;
   SyncFolderOf(path, "sync folder after link");
   return 0;
+}
+
+ErrorNumber AppendWhole(const std::string& path, const char* data, size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // Another writer's append must not land between the end we note and a cut back to it.
+  ErrorNumber error = 0;
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  }
+  struct stat before;
+  if (!error && ::fstat(fd, &before) != 0) error = errno;
+  if (!error) {
+    error = disk_steps::Write("append file", fd, data, size);
+    // An append that returned is on disk: a power cut afterwards keeps it.
+    if (!error) error = disk_steps::Before("sync appended file", EIO);
+    if (!error && ::fdatasync(fd) != 0) error = errno;
+    // A refused append takes its part back, so that the next one does not fuse onto it.
+    if (error && ::ftruncate(fd, before.st_size) == 0) ::fdatasync(fd);
+  }
+  // Closing also lets the lock go. After a synced append its failure cannot lose the
+  // text, and reporting one would tell the caller that the text is not there.
+  ::close(fd);
+  return error;
 }
 
 namespace {

@@ -20,6 +20,10 @@ ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t siz
 // A new file holding `data` whole, or nothing at all: written and flushed under a
 // temporary name, then linked to `path`. EEXIST when something is there already.
 ErrorNumber CreateWholeFile(const std::string& path, const char* data, size_t size);
+// `data` at the end of the existing file, synced, or nothing at all: a write or sync
+// that fails is cut off again and the file synced at its old length. The file is
+// locked (flock) meanwhile, so that appends of other writers wait for it.
+ErrorNumber AppendWhole(const std::string& path, const char* data, size_t size);
 // 0 when the item is gone (or was never there and that is allowed), else the failure.
 ErrorNumber DeleteItem(const std::string& path, bool failIfMissing);
 // The folder and its missing parents; true when the folder exists afterwards.

@@ -8,24 +8,28 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "testkit/Eventually.h"
+#include "testkit/SystemCallOf.h"
 #include "util/KelvoLog.h"
 #include "util/ThreadUtil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 const char kNoBytesLeft[] = "NO BYTES LEFT FOR READ";
 
@@ -46,11 +50,10 @@ class Child {
   int WaitForExit() const {
     bool running = true;
     int status = -99;
-    for (int i = 0; i < 1000 && running; ++i) {
+    EXPECT_TRUE(testkit::Eventually([&] {
       ExternalProcessUtil::CheckProcess(mLogName, mProcess, running, status);
-      if (running) std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_FALSE(running);
+      return !running;
+    }));
     return status;
   }
 
@@ -128,8 +131,16 @@ TEST(ExternalProcess, LinesAndBytesTravelBothWays) {
 TEST(ExternalProcess, ReadBytesWaitsWhileAnotherThreadWrites) {
   Child child("/bin/cat", "-u");
   uint8_t received[4] = {};
-  std::thread reader([&] { ExternalProcessUtil::ReadBytes("", child.get(), received, sizeof received); });
-  std::this_thread::sleep_for(20ms);  // let the reader block first
+  std::atomic<pid_t> readerThread{0};
+  std::thread reader([&] {
+    readerThread = ::gettid();
+    ExternalProcessUtil::ReadBytes("", child.get(), received, sizeof received);
+  });
+  // Only a reader already waiting in its read shows that the write does not wait for it.
+  ASSERT_TRUE(testkit::Eventually([&] {
+    const std::optional<testkit::SystemCall> call = testkit::SystemCallOf(readerThread);
+    return call && call->number == SYS_read && call->firstArgument == static_cast<unsigned long>(child->reader);
+  }));
   const uint8_t bytes[] = {'a', 'b', 'c', 'd'};
   // A write that had to wait for the reader's lock would never come: the test hangs.
   EXPECT_EQ(ExternalProcessUtil::WriteBytes("", child.get(), bytes, sizeof bytes), 4);
@@ -192,13 +203,10 @@ TEST(ExternalProcess, CloseEndsAndReapsARunningChild) {
   const pid_t pid = child->pid;
   child.Close();
   // Later launches and closes reap it once it has gone, so no zombie remains.
-  bool gone = false;
-  for (int i = 0; i < 500 && !gone; ++i) {
+  EXPECT_TRUE(testkit::Eventually([&] {
     Child("/bin/true", "").Close();
-    gone = !fs::exists("/proc/" + std::to_string(pid));
-    if (!gone) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(gone);
+    return !fs::exists("/proc/" + std::to_string(pid));
+  }));
 }
 
 TEST(ExternalProcess, LaunchAndLockingAreLogged) {

@@ -339,7 +339,7 @@ struct AppendWatch {
   static inline std::vector<std::string> steps;
   static inline std::string intrudeAt;
   static inline std::string intruderPath;
-  static int Hook(const char* step, int) {
+  static int Hook(const char* step, int, size_t, size_t*) {
     steps.push_back(step);
     if (step == intrudeAt) std::ofstream(intruderPath, std::ios::binary) << "theirs;";
     return 0;
@@ -382,6 +382,37 @@ TEST(PathUtilFiles, AppendKeepsAnotherWritersTextAndIsSynced) {
     EXPECT_EQ(AppendWatch::steps, c.steps);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
         << "no temporary file is left";
+  }
+}
+
+// Refuses one step of an append as a disk that fills up would: an append lets half its
+// bytes through first, a sync fails after the whole text was written.
+struct RefusedAppendStep {
+  static inline std::string refusedStep;
+  static int Hook(const char* step, int usualError, size_t size, size_t* partial) {
+    if (step != refusedStep) return 0;
+    if (partial) *partial = size / 2;
+    return usualError;
+  }
+};
+
+TEST(PathUtilFiles, ARefusedAppendLeavesTheFileAsItWas) {
+  for (const char* step : {"append file", "sync appended file"}) {
+    SCOPED_TRACE(step);
+    TempFolder folder;
+    const std::string events = folder / "events";
+    std::ofstream(events, std::ios::binary) << "YWI=";
+    RefusedAppendStep::refusedStep = step;
+    disk_steps::SetHook(RefusedAppendStep::Hook);
+    auto error = CaughtError([&] { PathUtil::AppendFileContents(events, std::string(100000, 'c')); });
+    disk_steps::SetHook(nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message, "Unable to append to file");
+    EXPECT_EQ(error->errorNumber, std::string(step) == "append file" ? ENOSPC : EIO);
+    EXPECT_EQ(FileText(events), "YWI=");
+    // The next append follows the old text, not a fragment of the refused one.
+    EXPECT_TRUE(PathUtil::AppendFileContents(events, "ZA=="));
+    EXPECT_EQ(FileText(events), "YWI=ZA==");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,12 +12,15 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/RunLoop.h"
+#include "testkit/Eventually.h"
+#include "testkit/SystemCallOf.h"
 #include "testkit/TestTime.h"
 #include "util/DateUtil.h"
 #include "util/KelvoLog.h"
@@ -67,7 +71,14 @@ TEST(DateUtil, ElapsedTimesAreWholeMillisecondsThatNeverGoBack) {
   const double ms = DateUtil::GetMSSinceLaunch();
   EXPECT_EQ(ms, std::floor(ms));
   EXPECT_GE(DateUtil::GetTickSinceLaunch(), static_cast<int64_t>(ms));
-  EXPECT_NEAR(static_cast<double>(DateUtil::GetCurrentUnixTimestamp()), static_cast<double>(std::time(nullptr)), 2);
+  const auto secondsNow = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t before = secondsNow();
+  const int64_t stamp = DateUtil::GetCurrentUnixTimestamp();
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, secondsNow());
 }
 
 TEST(ThreadUtil, ThreadIdIsTheKernelId) {
@@ -257,16 +268,23 @@ TEST(RunLoop, DescriptorSourcesFireUntilRemoved) {
 
 TEST(RunLoop, ASourceAddedFromAnotherThreadWakesAWaitingPump) {
   platform::RunLoop* loop = nullptr;
-  std::atomic<bool> ready{false};
+  std::atomic<pid_t> pumpThread{0};
   std::atomic<bool> fired{false};
   std::atomic<bool> pumpDone{false};
-  std::thread pump([&] {
+  // Joined however the test ends.
+  std::jthread pump([&] {
     loop = &platform::RunLoop::Current();
-    ready = true;
+    pumpThread = ::gettid();
     loop->RunFor(testkit::Scaled(1s));
     pumpDone = true;
   });
-  while (!ready) std::this_thread::yield();
+  // The source is added only once the pump waits in its poll: the wake must reach it there.
+  const auto pumpPolls = [&] {
+    const std::optional<testkit::SystemCall> call = pumpThread != 0 ? testkit::SystemCallOf(pumpThread) : std::nullopt;
+    return call && (call->number == SYS_poll || call->number == SYS_ppoll);
+  };
+  ASSERT_TRUE(testkit::Eventually([&] { return pumpDone || pumpPolls(); }) && !pumpDone)
+      << "the pump was not seen waiting";
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   ASSERT_EQ(::write(ends[1], "x", 1), 1);

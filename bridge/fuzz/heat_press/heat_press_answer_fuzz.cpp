@@ -13,7 +13,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
-#include "device/operations/HeatPressExchange.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
 
 namespace {
 

@@ -47,6 +47,13 @@ void ReserveStandardOutputForFrames() {
   SetBridgeOutputDescriptor(frames);
 }
 
+constexpr const char* kBridgeUsage =
+    "usage: device-bridge [-v|--version] [--fixbluetooth]\n"
+    "  without a switch: serves the host's enciphered framed requests on standard input until its stop action\n"
+    "  -v, --version: writes the version and one zero byte to standard output\n"
+    "  --fixbluetooth: picks a USB-connected machine on the console and repairs its Bluetooth module settings\n"
+    "  the first switch present decides; --help, alone, prints this\n";
+
 void WriteVersion() {
   std::string answer = kBridgeVersion;
   answer.push_back('\0');
@@ -56,6 +63,11 @@ void WriteVersion() {
 }  // namespace
 
 bool ParseBridgeArguments(int argc, char** argv) {
+  // Only on its own, so that a version switch anywhere still answers the version.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kBridgeUsage, stdout);
+    return false;
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--version") == 0) {
       WriteVersion();

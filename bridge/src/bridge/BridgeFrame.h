@@ -11,7 +11,8 @@ using BridgeDispatch = int (*)(const NativeModel::Bridge::PBCommonBridge& reques
 int BridgeMain(int argc, char** argv, BridgeDispatch dispatch);
 
 // True when the bridge is to run; false when a switch was served ("-v"/"--version"
-// or "--fixbluetooth", the first one present decides) and the process ends with 0.
+// or "--fixbluetooth", the first one present decides; "--help" as the only argument
+// prints the usage) and the process ends with 0.
 bool ParseBridgeArguments(int argc, char** argv);
 
 // Runs until the stop action arrives; errors leave as exceptions.

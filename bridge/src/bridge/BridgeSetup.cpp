@@ -13,7 +13,7 @@
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/log/DeviceTrafficLog.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/InteractionManager.h"
 #include "settings/BridgeClock.h"
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <numbers>
 
-#include "device/operations/PersistentValues.h"
+#include "device/operations/CurrentPersistentValues.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 // command id on the current device (or the device it is given), checks its capability
 // interface, runs it and answers a PBBridgeError code. Those only the layers above call
 // are in operations/ (DrawOperations.h, PanelOperations.h, MotionWaits.h,
-// MachinePredicates.h, ThetaBacklashCalibration.h), in the same frame.
+// JobMachinePredicates.h, ThetaBacklashCalibration.h), in the same frame. The groups
+// here are implemented one file each: FamilyPredicates.cpp, HeadMoves.cpp,
+// MatLoadAndLights.cpp, StatusOperations.cpp, EndOfMotionWait.cpp.
 //
 // Common frame unless an operation says otherwise: no device -10; a heat press 1
 // without traffic; a missing command or capability -2; a failed run -10; success 1.

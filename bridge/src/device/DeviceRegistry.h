@@ -3,7 +3,7 @@
 // Interactions, method actions, device operations, behaviours and material loads reach
 // their machine only through GetCurrentDevice. This is the registry's state and its
 // accessors; opening a device by its key (which also names its device-traffic log
-// file) and closing every device are above (operations/DeviceRegistry.h), and the list
+// file) and closing every device are above (operations/RegistryOpenClose.h), and the list
 // refresh (operations/DeviceListRefresh.h) fills and prunes the map.
 //
 // One lock guards the map, every walk and change of it, and the current device. It is

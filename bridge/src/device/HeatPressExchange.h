@@ -9,7 +9,7 @@
 // Here the exchange and the firmware and serial reads that the device's open runs
 // (through ReadFirmwareVersion and ReadDeviceSerial); writing a serial or the
 // temperature and reading the information fields, which only the host's device commands
-// and the serial write run, are above (operations/HeatPressExchange.h).
+// and the serial write run, are above (operations/HeatPressInfoAndWrites.h).
 //
 // Codes are PBBridgeError values: 1, -2 not supported, -10 no device, -12 a
 // temperature below zero, -38 a write that failed, -45 an exchange that failed or an
@@ -52,7 +52,7 @@ std::vector<uint8_t> ReadHeatPressAnswer();
 int HeatPressExchange(BrivexDevice* device, uint8_t opcode, const std::vector<uint8_t>& payload,
                       std::vector<uint8_t>& answer);
 
-// Packed serial text (operations/HeatPressExchange.h encodes it) from an answer whose
+// Packed serial text (operations/HeatPressInfoAndWrites.h encodes it) from an answer whose
 // first byte is the opcode's echo; the positions count in the answer's hexadecimal
 // form. Characters that are not printable ASCII are dropped and the text is cut to
 // `length`.

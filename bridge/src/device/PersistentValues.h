@@ -4,7 +4,7 @@
 // the two Z gear ratios kept there. These take the device they run on: the base device's
 // open, the serial numbers, the Bluetooth-module repair and the stored pressures run
 // them. The current device's reads, writes and commits, which only the host's jobs and
-// cut-path planning use, are above (operations/PersistentValues.h).
+// cut-path planning use, are above (operations/CurrentPersistentValues.h).
 //
 // Codes are PBBridgeError values: 1, -2 not supported, -10 no device or a failed run,
 // -45 a failed read.

@@ -4,7 +4,7 @@
 // texts. Whatever the source, a serial is checked against the letters its machine
 // type's serials begin with and replaced by the type's template when it does not fit.
 // The device's open reads the serial; writing one, which only the host's requests do,
-// is above (operations/SerialNumbers.h).
+// is above (operations/SerialNumberWrite.h).
 #pragma once
 
 #include <cstddef>

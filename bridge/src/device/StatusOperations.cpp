@@ -1,12 +1,12 @@
 // Reading the machine: status, front panel, firmware, carriage position and the count
 // of cut commands.
 #include "base/BridgeRunning.h"
+#include "device/BootloaderStatus.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
-#include "device/FirmwareOperations.h"
 #include "device/HeatPressExchange.h"
 #include "device/MachineCommandIds.h"
 #include "device/SimulatedMachineStatus.h"

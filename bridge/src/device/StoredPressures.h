@@ -5,7 +5,7 @@
 //
 // The Orvida's tool settings interpolate the position of a pressure; looking the grams
 // of a position up, which only the host's device command does, is above
-// (operations/StoredPressures.h).
+// (operations/StoredPressureLookup.h).
 #pragma once
 
 #include <memory>

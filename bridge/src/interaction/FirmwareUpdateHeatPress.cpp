@@ -11,7 +11,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
-#include "device/operations/SerialNumbers.h"
+#include "device/operations/SerialNumberWrite.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/FirmwareUpdateInteraction.h"

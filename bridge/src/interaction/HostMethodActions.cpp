@@ -11,7 +11,7 @@
 #include "device/RawCommand.h"
 #include "device/operations/DeviceLifecycle.h"
 #include "device/operations/DeviceListRefresh.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/InteractionManager.h"
 

@@ -8,7 +8,7 @@
 #include "base/CaughtExceptionText.h"
 #include "base/InteractionClock.h"
 #include "base/RunLoopPump.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/IdleSleep.h"
 #include "interaction/InteractionManager.h"
 #include "util/KelvoLog.h"

@@ -10,8 +10,8 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/operations/DeviceListRefresh.h"
-#include "device/operations/DeviceRegistry.h"
 #include "device/operations/FirmwareOperations.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/IInteraction.h"
 

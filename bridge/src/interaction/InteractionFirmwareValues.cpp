@@ -13,7 +13,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

@@ -15,7 +15,7 @@
 #include "device/behaviors/MaterialLoadSteps.h"
 #include "device/loading/MaterialLoading.h"
 #include "device/operations/DrawOperations.h"
-#include "device/operations/MachinePredicates.h"
+#include "device/operations/JobMachinePredicates.h"
 #include "device/operations/PanelOperations.h"
 #include "interaction/IInteraction.h"
 

@@ -7,7 +7,7 @@
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
-#include "device/operations/MachinePredicates.h"
+#include "device/operations/JobMachinePredicates.h"
 #include "device/operations/ThetaBacklashCalibration.h"
 #include "interaction/IInteraction.h"
 

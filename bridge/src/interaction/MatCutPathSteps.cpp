@@ -19,7 +19,7 @@
 #include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/operations/DrawOperations.h"
-#include "device/operations/MachinePredicates.h"
+#include "device/operations/JobMachinePredicates.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
 #include "interaction/MatCutInteraction.h"
 

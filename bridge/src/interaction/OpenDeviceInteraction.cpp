@@ -9,7 +9,7 @@
 #include "base/CaughtExceptionText.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
+#include "device/operations/CurrentPersistentValues.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

@@ -14,9 +14,9 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/operations/CurrentPersistentValues.h"
 #include "device/operations/DrawOperations.h"
 #include "device/operations/PanelOperations.h"
-#include "device/operations/PersistentValues.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "util/KelvoLog.h"
 

@@ -9,8 +9,8 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/operations/DeviceListRefresh.h"
-#include "device/operations/DeviceRegistry.h"
 #include "device/operations/FirmwareOperations.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "device/ulmar_/UlmarHIDSetPlatformCommand.h"
 #include "interaction/BridgeCallbackTable.h"
 

@@ -9,7 +9,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/StoredPressures.h"
-#include "device/operations/PersistentValues.h"
+#include "device/operations/CurrentPersistentValues.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -14,8 +14,8 @@
 #include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
 #include "device/RequestBytes.h"
+#include "device/operations/CurrentPersistentValues.h"
 #include "device/operations/DrawOperations.h"
-#include "device/operations/PersistentValues.h"
 #include "interaction/ThetaBiasCirclePath.h"
 
 namespace nb = NativeModel::Bridge;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "ChildClockSpeed.h"
 #include "device/channel/RequestKey.h"
+#include "testkit/Eventually.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 #include "testkit/TestTime.h"
@@ -126,6 +128,16 @@ void BridgeChild::SendBytes(const std::string& bytes) {
 void BridgeChild::CloseInput() {
   if (mInput >= 0) ::close(mInput);
   mInput = -1;
+}
+
+bool BridgeChild::WaitUntilInputTaken(std::chrono::milliseconds timeout) {
+  // The pipe counts the bytes that wait in it on either end.
+  return testkit::Eventually(
+      [this] {
+        int waiting = -1;
+        return mInput >= 0 && ::ioctl(mInput, FIONREAD, &waiting) == 0 && waiting == 0;
+      },
+      timeout);
 }
 
 bool BridgeChild::ReadOutput(std::chrono::milliseconds timeout) {

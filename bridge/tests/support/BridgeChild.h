@@ -29,6 +29,10 @@ class BridgeChild {
   void Send(const NativeModel::Bridge::PBCommonBridge& request);
   void SendBytes(const std::string& bytes);
   void CloseInput();
+  // Waits until the bridge has read everything written to its input so far: a piece sent
+  // alone has then reached it in a read of its own. False when that did not happen within
+  // `timeout` (stretched by BRIVEX_TEST_TIME_SCALE; it only ends a hang).
+  bool WaitUntilInputTaken(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
   // The next whole reply, or none when none came within `timeout` (stretched by
   // BRIVEX_TEST_TIME_SCALE; it only ends a hang).

@@ -3,7 +3,7 @@
 
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/BridgeSetup.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "transport/TransportWorkers.h"
 

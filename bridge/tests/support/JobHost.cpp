@@ -7,7 +7,7 @@
 
 #include "BridgeTestHooks.h"
 #include "base/InteractionClock.h"
-#include "testkit/TestTime.h"
+#include "testkit/Eventually.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
@@ -48,11 +48,15 @@ void JobHost::Update(int code, int status, nb::PBCommonBridge update) {
 }
 
 bool JobHost::WaitForStatus(int status, int count) const {
-  const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(60s);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::vector<int> statuses = mHost.SentStatuses();
-    if (std::count(statuses.begin(), statuses.end(), status) >= count) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
+  return testkit::Eventually(
+      [&] {
+        const std::vector<int> statuses = mHost.SentStatuses();
+        return std::count(statuses.begin(), statuses.end(), status) >= count;
+      },
+      60s);
+}
+
+bool JobHost::WaitForJobTime(std::chrono::milliseconds span) const {
+  const std::chrono::milliseconds until = Elapsed() + span;
+  return testkit::Eventually([&] { return Elapsed() >= until; }, 60s);
 }

@@ -29,8 +29,12 @@ class JobHost {
 
   std::vector<NativeModel::Bridge::PBCommonBridge> Sent() const { return mHost.Sent(); }
   std::vector<int> Statuses() const { return mHost.SentStatuses(); }
-  // Waits in real time (at most 10 s) until `count` messages with `status` were sent.
+  // Waits in real time until `count` messages with `status` were sent (false when they
+  // were not within 60 s, stretched by BRIVEX_TEST_TIME_SCALE: that only ends a hang).
   bool WaitForStatus(int status, int count = 1) const;
+  // Waits in real time, as WaitForStatus does, until the job's clock has moved on by
+  // `span` from now: its waits have then turned that many of their cycles.
+  bool WaitForJobTime(std::chrono::milliseconds span) const;
   // Waits until the job has removed itself (its riCloseInteractionSuccess).
   bool WaitUntilEnded() const { return WaitForStatus(NativeModel::Bridge::riCloseInteractionSuccess); }
   // The virtual time the job's pauses took so far.

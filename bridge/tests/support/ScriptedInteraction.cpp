@@ -29,6 +29,11 @@ std::atomic<int>& AliveCount() {
   return count;
 }
 
+std::atomic<int>& Turns() {
+  static std::atomic<int> turns{0};
+  return turns;
+}
+
 std::atomic<bool>& LateActs() {
   static std::atomic<bool> done{false};
   return done;
@@ -54,6 +59,7 @@ void ScriptedInteraction::RunInteraction() {
   while (IsBridgeRunning() || (mScript.stuck && !Released())) {
     if (!Held()) ProcessQueuedUpdates();
     PauseBriefly();
+    ++Turns();
   }
   if (mScript.outstaysItsClose) {
     while (!Stop()->Abandoned()) {
@@ -83,6 +89,8 @@ std::vector<int> ScriptedInteraction::HandledStatuses() {
 }
 
 void ScriptedInteraction::HoldUpdates(bool hold) { Held() = hold; }
+
+int ScriptedInteraction::CompletedTurns() { return Turns(); }
 
 bool ScriptedInteraction::LateActsDone() { return LateActs(); }
 

@@ -36,6 +36,11 @@ class ScriptedInteraction : public IInteraction {
   static void ResetObservations();
   // While held, running interactions leave their queued updates in the queue.
   static void HoldUpdates(bool hold);
+  // The turns of the waiting loop that running interactions have completed: each turn
+  // hands over every queued update (unless held) and pauses. Once two more turns have
+  // passed, whatever was queued before has been handed over, and a turn begun after a
+  // hold has drained nothing.
+  static int CompletedTurns();
   static bool LateActsDone();
   static void ReleaseStuck();
 

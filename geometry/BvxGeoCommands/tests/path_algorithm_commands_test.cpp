@@ -4,9 +4,15 @@
 // operation, the operand order and the line format.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "BvxGeoCommands/OverlappingPairsText.h"
 #include "BvxPath/BooleanOperations.h"
 #include "BvxPath/PathOffset.h"
 #include "BvxPath/PatternFill.h"
+#include "BvxPrimitive/Error.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "CommandTestSupport.h"
 
@@ -78,22 +84,51 @@ TEST(PathContainmentCommands, DecideContainmentAndOverlapByTheNonZeroRule) {
                   .starts_with("\nError: Missing expected argument '<paths>'"));
 }
 
-// Copies of one triangle overlap pairwise: 8,200 of them in 33.6 million pairs, whose lines
-// would take some 350 MB, more than one answer may hold; 300 in 44,850 pairs, answered.
-TEST(PathContainmentCommands, OverlappingPairsRefuseAnAnswerPastWhatOneMessageHolds) {
+// 7,600 strips rising at 45 degrees, a unit apart and half a unit high, each box meeting
+// every other's, overlap nowhere; a strip falling across them all overlaps each.
+TEST(PathContainmentCommands, OverlappingPairsOfStripsWhoseBoxesAllMeet) {
+  constexpr int strips = 7600;
+  std::vector<std::string> words{"path-overlapping-pairs", "--"};
+  for (int k = 0; k < strips; ++k) {
+    const double x = 0.01 * (k % 10);
+    const double y = k;
+    words.push_back("M" + std::to_string(x) + "," + std::to_string(y) +
+                    " l8000,8000 l0,0.5 l-8000,-8000 Z");
+  }
+  EXPECT_EQ(outputOf(words), "");
+  words.push_back("M0,8000 L8000,0 L8000.5,0 L0.5,8000 Z");
+  std::string across;
+  for (int k = 0; k < strips; ++k)
+    across += std::to_string(k) + "," + std::to_string(strips) + "\n";
+  EXPECT_EQ(outputOf(words), across);
+}
+
+// Copies of one triangle overlap pairwise: 300 of them in 44,850 pairs, each listed. The
+// lines are refused once they would pass what one answer may hold, and not a byte before.
+TEST(PathContainmentCommands, OverlappingPairsAreRefusedOnlyPastWhatOneAnswerHolds) {
   const std::string triangle = "M0,0 L4,0 L4,4 Z";
   std::vector<std::string> words{"path-overlapping-pairs", "--"};
-  words.insert(words.end(), 8200, triangle);
-  EXPECT_EQ(errorOf(words),
-            "\nError: the overlapping pairs could take more than 268435456 bytes, the most one "
-            "answer may hold: the bounds of at least 27753635 pairs of the paths meet; ask about "
-            "fewer paths at a time");
-  words.resize(2 + 300);
-  const std::vector<std::string> lines = linesOf(outputOf(words));
+  words.insert(words.end(), 300, triangle);
+  const std::string text = outputOf(words);
+  const std::vector<std::string> lines = linesOf(text);
   ASSERT_EQ(lines.size(), 300u * 299 / 2);
   EXPECT_EQ(lines.front(), "0,1");
   EXPECT_EQ(lines[299], "1,2");
   EXPECT_EQ(lines.back(), "298,299");
+
+  const std::vector<Path> copies(300, pathOf(triangle));
+  EXPECT_EQ(overlappingPairsText(copies, text.size()), text);
+  try {
+    overlappingPairsText(copies, text.size() - 1);
+    ADD_FAILURE() << "an answer one byte too long was not refused";
+  } catch (const PreconditionError& refusal) {
+    EXPECT_EQ(std::string(refusal.what()),
+              "the overlapping pairs take more than " + std::to_string(text.size() - 1) +
+                  " bytes, the most one answer may hold; ask about fewer paths at a time");
+  }
+  // What one answer may hold: the most a frame's and the C library's signed 32-bit lengths
+  // can say.
+  EXPECT_EQ(Commands::mostAnswerBytes, std::size_t{2'147'483'647});
 }
 
 TEST(PathOperationCommands, CombineAreasWithTheFirstPathAsReceiver) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -81,7 +82,9 @@ TEST(MessageHandling, TheReaderTellsTheEndOfInputFromAnEmptyFrameAndAFrameCutSho
       {bytes({3}), Outcome::brokenOff, "", 3},
       {bytes({3, 0, 0, 0}) + "xyz" + "more", Outcome::message, "xyz", 3},
       {bytes({0xff, 0xff, 0xff, 0xff}) + "x", Outcome::lengthRefused, "", -1},
-      {bytes({1, 0, 0, 0x10}) + "x", Outcome::lengthRefused, "", 0x10000001},
+      {bytes({0, 0, 0, 0x80}) + "x", Outcome::lengthRefused, "", INT32_MIN},
+      // Past 256 MiB, which once was refused: any length the field can say is read.
+      {bytes({1, 0, 0, 0x10}) + "x", Outcome::brokenOff, "x", 0x10000001},
   };
   for (const Case& c : cases) {
     Input input(c.input);
@@ -90,11 +93,11 @@ TEST(MessageHandling, TheReaderTellsTheEndOfInputFromAnEmptyFrameAndAFrameCutSho
     EXPECT_EQ(read.payload, c.payload);
     EXPECT_EQ(read.announcedLength, c.announced);
   }
-  // The largest length it takes, announced by a peer that then sends little: what arrived
-  // comes back, and the memory held follows it, not the announcement.
-  Input input(bytes({0, 0, 0, 0x10}) + std::string(1000, 'x'));
+  // The largest length the field can say, announced by a peer that then sends little: what
+  // arrived comes back, and the memory held follows it, not the announcement.
+  Input input(bytes({0xff, 0xff, 0xff, 0x7f}) + std::string(1000, 'x'));
   const FrameRead read = readProtobufMessage(input.fd());
-  EXPECT_EQ(read.announcedLength, maximumFrameLength);
+  EXPECT_EQ(read.announcedLength, INT32_MAX);
   EXPECT_EQ(read.outcome, FrameRead::Outcome::brokenOff);
   EXPECT_EQ(read.payload.size(), 1000u);
   EXPECT_LE(read.payload.capacity(), std::size_t{2} << 20);

@@ -1,6 +1,6 @@
 // The answers' bytes: the pairs of path-overlapping-pairs, encoded from the printed lines,
 // must be the bytes of the message the dispatch builds from them, for every form a pair
-// and an id can take; an answer longer than a frame is the command's error.
+// and an id can take; an answer longer than may be carried is the command's error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,22 +51,42 @@ TEST(ResponseEncoding, PairsAreTheBytesOfTheDispatchesMessage) {
   }
 }
 
-// Pairs of negative numbers take 24 bytes encoded for the 6 of their line: 11,184,811 of
-// them pass the frame by a few bytes.
-TEST(ResponseEncoding, AnAnswerLongerThanAFrameIsTheCommandsError) {
-  std::string output;
-  for (int k = 0; k < 11'184'811; ++k) output += "-1,-1\n";
-  testing::FakeCommandLine commandLine;
-  commandLine.printed = {std::move(output), ""};
-  BvxGeo::CommandResponse answer;
-  ASSERT_TRUE(answer.ParseFromString(
-      encodedResponse(testing::fromText<BvxGeo::Command>(R"(id: "7" path_overlapping_pairs { })"),
-                      commandLine.runner())));
-  EXPECT_TRUE(testing::sameMessage(answer, testing::fromText<BvxGeo::CommandResponse>(
-                                               R"(id: "7" error_response {
-                       path_overlapping_pairs_response_error_code: UNKNOWN
-                       detail: "\nError: the answer takes 268435474 bytes, more than the 268435456 bytes one frame may carry"
-                     })")));
+// An answer is the command's error only once it is longer than may be carried: one that
+// takes exactly the most bytes is answered, one byte more is refused, for the pairs
+// encoded from their lines as for any other answer.
+TEST(ResponseEncoding, AnAnswerPastWhatMayBeCarriedIsTheCommandsError) {
+  struct Case {
+    std::string command;
+    std::string output;
+    std::string errorCase;
+  };
+  const Case cases[] = {
+      {R"(id: "7" path_overlapping_pairs { })", "-1,-1\n0,5\n300,2\n",
+       "path_overlapping_pairs_response_error_code"},
+      {R"(id: "7" curve_value { t: 0.5 curveData: "M0 0L1 1" })", "0.5,0.5\n",
+       "curve_value_response_error_code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const BvxGeo::Command command = testing::fromText<BvxGeo::Command>(c.command);
+    testing::FakeCommandLine commandLine;
+    commandLine.printed = {c.output, ""};
+    const std::string answer = encodedResponse(command, commandLine.runner());
+    BvxGeo::CommandResponse decoded;
+    ASSERT_TRUE(decoded.ParseFromString(answer));
+    ASSERT_FALSE(decoded.has_error_response());
+    EXPECT_EQ(encodedResponse(command, commandLine.runner(), answer.size()), answer);
+
+    BvxGeo::CommandResponse refused;
+    ASSERT_TRUE(
+        refused.ParseFromString(encodedResponse(command, commandLine.runner(), answer.size() - 1)));
+    EXPECT_TRUE(testing::sameMessage(
+        refused, testing::fromText<BvxGeo::CommandResponse>(
+                     "id: \"7\" error_response { " + c.errorCase +
+                     ": UNKNOWN detail: \"\\nError: the answer takes " +
+                     std::to_string(answer.size()) + " bytes, more than the " +
+                     std::to_string(answer.size() - 1) + " bytes one answer may carry\" }")));
+  }
 }
 
 }  // namespace

@@ -513,8 +513,8 @@ TEST(BooleanOperationsTest, LoneOperandsGiveTheSameAnswerEitherWayRound) {
   for (int round = 0; round < 6; ++round) {
     Contour a = contour_test::randomStarContour(random, 8, 4);
     Contour b = round % 2 == 0 ? circle(Point(2, 1), 3)
-                               : contour_test::randomStarContour(random, 7, 4).transformed(
-                                     Transform::translation(2, 1));
+                               : contour_test::randomStarContour(random, 7, 4)
+                                     .transformed(Transform::translation(2, 1));
     if (a.winding() == Winding::clockwise) a.reverse();
     if (b.winding() == Winding::clockwise) b.reverse();
     for (const auto& [name, operation] : operations) {

@@ -21,7 +21,9 @@
 
 #include "BvxPath/BoxIndex.h"
 #include "BvxPath/Containment.h"
+#include "BvxPath/OverlapCandidates.h"
 #include "BvxPath/Path.h"
+#include "BvxPath/SweptOverlapCandidates.h"
 #include "BvxPrimitive/Error.h"
 #include "PathTestSupport.h"
 
@@ -319,11 +321,13 @@ TEST(PairCandidates, OverlappingPairsAreThoseOfEveryPair) {
         overlappingPairsOfEveryPair(paths);
     EXPECT_EQ(overlappingPairs(paths), expected) << "scale " << s.scale;
     EXPECT_GT(expected.size(), 20u);
-    // The pairs listed in advance hold every pair that overlaps, in the same order, and
-    // the listing ends when asked to.
+    // The pairs whose boxes meet hold every pair that overlaps, in the same order, and the
+    // listing ends when asked to.
+    const OverlapCandidates boxes(paths);
     std::vector<std::pair<std::size_t, std::size_t>> candidates;
-    forEachOverlappingPairCandidate(paths, [&](std::size_t i, std::size_t j) {
+    boxes.forEach([&](std::size_t i, std::size_t j) {
       candidates.emplace_back(i, j);
+      EXPECT_TRUE(boxes.mayMeet(i, j));
       return true;
     });
     EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end())) << "scale " << s.scale;
@@ -331,8 +335,15 @@ TEST(PairCandidates, OverlappingPairsAreThoseOfEveryPair) {
         std::includes(candidates.begin(), candidates.end(), expected.begin(), expected.end()))
         << "scale " << s.scale;
     std::size_t listed = 0;
-    forEachOverlappingPairCandidate(paths, [&](std::size_t, std::size_t) { return ++listed < 5; });
+    boxes.forEach([&](std::size_t, std::size_t) { return ++listed < 5; });
     EXPECT_EQ(listed, 5u);
+    // So do the pairs a sweep of the outlines keeps, which the search takes when the boxes
+    // meet in many more pairs than these drawings have.
+    const auto swept = sweptOverlapCandidates(paths, boxes);
+    ASSERT_TRUE(swept.has_value()) << "scale " << s.scale;
+    EXPECT_TRUE(std::is_sorted(swept->begin(), swept->end())) << "scale " << s.scale;
+    EXPECT_TRUE(std::includes(swept->begin(), swept->end(), expected.begin(), expected.end()))
+        << "scale " << s.scale;
   }
 }
 

@@ -71,8 +71,7 @@ TEST(ParserRoundTripTest, WhatTheFixturesHold) {
   EXPECT_EQ(texts.elements[1].as<Element::Text>()->text, UnicodeText("spaced words"));
   const auto* data = std::get_if<IRI::Data>(&texts.elements[4].as<Element::Image>()->href.value());
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->parameters,
-            (std::map<std::string, std::string>{{"charset", "utf-8"}, {"name", "a"}}));
+  EXPECT_EQ(data->parameters, (IRI::Parameters{{"charset", "utf-8"}, {"name", "a"}}));
   EXPECT_TRUE(data->base64);
 }
 

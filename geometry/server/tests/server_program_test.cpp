@@ -145,34 +145,33 @@ TEST(ServerProgram, AnswersEveryFrameWhileItsStandardErrorIsLeftUnread) {
             "bvxgeo-server: further messages of the protocol-buffer runtime are not shown");
 }
 
-// Copies of one triangle overlap pairwise: 8,200 of them in 33.6 million pairs, whose list
-// no frame could carry, is refused at once with the command's error; 300 of them are
-// answered with all 44,850 pairs.
-TEST(ServerProgram, RefusesOverlappingPairsPastAFrameAndAnswersTheRest) {
-  const auto copies = [](int count) {
-    BvxGeo::Command command;
-    command.set_id("pairs");
-    for (int k = 0; k < count; ++k) {
-      command.mutable_path_overlapping_pairs()->add_pathdatastrings("M0 0L4 0L4 4Z");
-    }
-    return command;
-  };
-  const testkit::ProgramResult result = server({}, frame(copies(8200)) + frame(copies(300)));
+// Paths whose boxes all meet: 2,000 strips rising at 45 degrees a unit apart, of which no
+// two overlap, are answered with no pair; 300 copies of one triangle with all 44,850.
+TEST(ServerProgram, AnswersTheOverlappingPairsOfPathsWhoseBoxesAllMeet) {
+  BvxGeo::Command strips;
+  strips.set_id("strips");
+  for (int k = 0; k < 2000; ++k) {
+    strips.mutable_path_overlapping_pairs()->add_pathdatastrings("M0 " + std::to_string(k) +
+                                                                 "l2100 2100l0 0.5l-2100-2100Z");
+  }
+  BvxGeo::Command copies;
+  copies.set_id("copies");
+  for (int k = 0; k < 300; ++k) {
+    copies.mutable_path_overlapping_pairs()->add_pathdatastrings("M0 0L4 0L4 4Z");
+  }
+  const testkit::ProgramResult result = server({}, frame(strips) + frame(copies));
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   const auto answers = testkit::Unframe(result.out);
   ASSERT_TRUE(answers);
   ASSERT_EQ(answers->size(), 2u);
-  BvxGeo::CommandResponse refused;
-  ASSERT_TRUE(refused.ParseFromString((*answers)[0]));
-  EXPECT_EQ(refused.id(), "pairs");
-  EXPECT_EQ(refused.error_response().code_case(),
-            BvxGeo::ErrorResponse::kPathOverlappingPairsResponseErrorCode);
-  EXPECT_EQ(refused.error_response().detail(),
-            "\nError: the overlapping pairs could take more than 268435456 bytes, the most one "
-            "answer may hold: the bounds of at least 27753635 pairs of the paths meet; ask about "
-            "fewer paths at a time");
+  BvxGeo::CommandResponse apart;
+  ASSERT_TRUE(apart.ParseFromString((*answers)[0]));
+  EXPECT_EQ(apart.id(), "strips");
+  ASSERT_TRUE(apart.has_path_overlapping_pairs_response());
+  EXPECT_EQ(apart.path_overlapping_pairs_response().pairs_size(), 0);
   BvxGeo::CommandResponse answered;
   ASSERT_TRUE(answered.ParseFromString((*answers)[1]));
+  EXPECT_EQ(answered.id(), "copies");
   const auto& pairs = answered.path_overlapping_pairs_response().pairs();
   ASSERT_EQ(pairs.size(), 300 * 299 / 2);
   EXPECT_EQ(pairs[299].first(), 1);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+#include "DatabaseSteps.h"
 #include "LocalDataUtil.h"
 #include "StoreTransaction.h"
 #include "TraceScope.h"
@@ -158,6 +159,7 @@ int64_t LocalDataUtil::CommitByTimestamp(int64_t timestamp) {
     update.bind(":" + column, timestamp);
     changed += update.exec();
   }
+  BeforeDatabaseStep("commit");
   transaction.commit();
   return changed;
 }
@@ -185,6 +187,7 @@ void LocalDataUtil::SetEntityIDsByCanvasID(const std::vector<NativeLocalData::PB
   SQLite::Database& db = Database();
   SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   for (const auto& link : links) ReplaceEntityLinks(db, RequireCanvasId32(link.canvas_id()), link.entity_ids());
+  BeforeDatabaseStep("commit");
   transaction.commit();
 }
 

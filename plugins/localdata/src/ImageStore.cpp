@@ -3,6 +3,7 @@
 // images use the same files inside their font's folder (FontStore.cpp).
 #include <SQLiteCpp/Statement.h>
 
+#include "DatabaseSteps.h"
 #include "LocalDataUtil.h"
 #include "PathChecks.h"
 #include "StoreTransaction.h"
@@ -168,6 +169,7 @@ void LocalDataUtil::SetEntityIDsByImageIDs(const std::vector<NativeLocalData::PB
     update.bind(kImageIdParameter, std::to_string(image.image_id()));
     update.exec();
   }
+  BeforeDatabaseStep("commit");
   transaction.commit();
 }
 
@@ -184,6 +186,7 @@ void LocalDataUtil::UpdateImagesArePatternImages(const std::vector<NativeLocalDa
     update.bind(kImageIdParameter, std::to_string(image.image_id()));
     update.exec();
   }
+  BeforeDatabaseStep("commit");
   transaction.commit();
 }
 

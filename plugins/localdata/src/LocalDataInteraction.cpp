@@ -5,26 +5,14 @@
 
 #include <memory>
 
-#include "DiskFaultSetting.h"
+#include "ErrorAnswers.h"
 #include "OversizedRequest.h"
+#include "StoreSeams.h"
 #include "TraceDump.h"
 #include "util/CommonError.h"
 #include "util/DateUtil.h"
 #include "util/KelvoLog.h"
 #include "util/ProcessUtil.h"
-
-namespace {
-
-constexpr int32_t kDatabaseErrorNumber = 4;
-constexpr int32_t kExceptionErrorNumber = 5;
-
-void SetError(NativeLocalData::PBLocalDataInteractionMessage& envelope, const std::string& text, int32_t number) {
-  NativeLocalData::ResponseError* error = envelope.mutable_response_error();
-  error->set_error(text);
-  error->set_error_num(number);
-}
-
-}  // namespace
 
 LocalDataInteraction::LocalDataInteraction(uint32_t userId, const std::string& logName, const std::string& sharedKey,
                                            const std::string& appDataPath, const std::string& localDataDirectoryName,
@@ -59,7 +47,7 @@ void LocalDataInteraction::WriteMessage(NativeLocalData::PBLocalDataInteractionM
     envelope.set_processing_time(DateUtil::GetMSSinceLaunch() - envelope.processing_time());
   }
   ProcessUtil::WriteProtoMessage(envelope);
-  NoteAnswerWritten();
+  store_seams::AnswerWritten();
 }
 
 void LocalDataInteraction::RunMessageLoop() {
@@ -78,16 +66,16 @@ void LocalDataInteraction::RunMessageLoop() {
       throw;
     } catch (const OversizedRequestError& refused) {
       envelope = refused.Skimmed();
-      SetError(envelope, refused.what(), kExceptionErrorNumber);
+      SetErrorAnswer(envelope, refused.what(), kExceptionErrorNumber);
     } catch (CommonError* raw) {
       std::unique_ptr<CommonError> error(raw);
-      SetError(envelope, error->message, error->errorNumber);
+      SetErrorAnswer(envelope, error->message, error->errorNumber);
     } catch (const SQLite::Exception& error) {
-      SetError(envelope, error.what(), kDatabaseErrorNumber);
+      SetErrorAnswer(envelope, error.what(), kDatabaseErrorNumber);
     } catch (const std::exception& error) {
-      SetError(envelope, error.what(), kExceptionErrorNumber);
+      SetErrorAnswer(envelope, error.what(), kExceptionErrorNumber);
     } catch (...) {
-      SetError(envelope, "UNKNOWN ERROR OCCURRED", kExceptionErrorNumber);
+      SetErrorAnswer(envelope, "UNKNOWN ERROR OCCURRED", kExceptionErrorNumber);
     }
     WriteMessage(envelope, mLogName);
   }

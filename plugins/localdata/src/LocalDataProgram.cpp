@@ -9,7 +9,7 @@
 #include <csignal>
 #include <memory>
 
-#include "DiskFaultSetting.h"
+#include "ErrorAnswers.h"
 #include "LastUserFile.h"
 #include "LocalDataInteraction.h"
 #include "TraceDump.h"
@@ -21,14 +21,6 @@
 namespace {
 
 using Envelope = NativeLocalData::PBLocalDataInteractionMessage;
-
-constexpr int32_t kExceptionErrorNumber = 5;
-
-void SetError(Envelope& envelope, const std::string& text, int32_t number) {
-  NativeLocalData::ResponseError* error = envelope.mutable_response_error();
-  error->set_error(text);
-  error->set_error_num(number);
-}
 
 // Steps from the start request to the end of the session; throws on any failure.
 void RunSession(Envelope& envelope, std::string& logId) {
@@ -73,7 +65,6 @@ int RunLocalDataProgram(int argc, char** argv) {
   // A host that closes its end early must not kill us in the middle of a write.
   std::signal(SIGPIPE, SIG_IGN);
   if (!ParseParams(argc, argv)) return 0;
-  if (!InstallDiskFaultSetting()) return kExceptionErrorNumber;
 
   Envelope envelope;
   std::string logId;
@@ -81,11 +72,11 @@ int RunLocalDataProgram(int argc, char** argv) {
     RunSession(envelope, logId);
   } catch (CommonError* raw) {
     std::unique_ptr<CommonError> error(raw);
-    SetError(envelope, error->message, error->errorNumber);
+    SetErrorAnswer(envelope, error->message, error->errorNumber);
   } catch (const std::exception& error) {
-    SetError(envelope, error.what(), kExceptionErrorNumber);
+    SetErrorAnswer(envelope, error.what(), kExceptionErrorNumber);
   } catch (...) {
-    SetError(envelope, "", kExceptionErrorNumber);
+    SetErrorAnswer(envelope, "", kExceptionErrorNumber);
   }
 
   if (!logId.empty() && KelvoFILELog::Enabled(logId, TRACE)) {
@@ -96,7 +87,7 @@ int RunLocalDataProgram(int argc, char** argv) {
   } catch (CommonError* raw) {
     // Nothing is left to answer with; the exit status still tells the host.
     std::unique_ptr<CommonError> error(raw);
-    if (!envelope.has_response_error()) SetError(envelope, error->message, error->errorNumber);
+    if (!envelope.has_response_error()) SetErrorAnswer(envelope, error->message, error->errorNumber);
   }
 
   int exitStatus = 0;

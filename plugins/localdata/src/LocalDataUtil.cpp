@@ -30,7 +30,7 @@ LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const 
       mLogName(logName),
       mUserDirectory(PathUtil::CombinePath(localDataDirectoryName, std::to_string(userId))),
       mAppDataPath(appDataPath),
-      mStoreLock(PathUtil::CombinePath(appDataPath, mUserDirectory + Files::StoreLockFileSuffix)) {
+      mStoreLock(PathUtil::CombinePath(appDataPath, mUserDirectory + Files::StoreLockFileSuffix), UserFolder()) {
   TraceScope trace(mLogName, "LocalDataUtil");
   if (rebuild) {
     RefreshDatabase();
@@ -42,8 +42,9 @@ LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const 
 LocalDataUtil::~LocalDataUtil() {
   // The last transaction's move list and the files it put aside are no longer needed;
   // should tidying fail, the next start does it. A database another session replaced
-  // cannot tell which of the staged move lists committed: it is left alone.
-  if (mDatabase) {
+  // cannot tell which of the staged move lists committed: it is left alone, and a
+  // deleted store is not made again by taking the lock on its folder.
+  if (DatabaseIsCurrent()) {
     try {
       StoreLock::Held held(mStoreLock);
       if (DatabaseIsCurrent()) StoreTransaction::Recover(*mDatabase, mStoreLock, UserFolder());
@@ -136,14 +137,21 @@ void LocalDataUtil::StartDatabase() {
     mDatabaseDevice = opened.st_dev;
     mDatabaseInode = opened.st_ino;
   }
-  KeyAndValidateDatabase(userKey);
-
-  BuildImagesTable();
-  BuildFontsTable();
-  BuildCanvasesTable();
-  BuildCanvasEntityIDsTable();
-  BuildPendingFileMovesTable();
-  StoreTransaction::Recover(*mDatabase, mStoreLock, UserFolder());
+  try {
+    KeyAndValidateDatabase(userKey);
+    BuildImagesTable();
+    BuildFontsTable();
+    BuildCanvasesTable();
+    BuildCanvasEntityIDsTable();
+    BuildPendingFileMovesTable();
+    StoreTransaction::Recover(*mDatabase, mStoreLock, UserFolder());
+  } catch (...) {
+    // A database that is not keyed, checked and complete (a full disk stopped its schema
+    // half-way) is not the session's: the next change opens the store again, as a start
+    // would, instead of working on tables that are not there.
+    mDatabase.reset();
+    throw;
+  }
 }
 
 std::string LocalDataUtil::GenerateUserKey(uint32_t length) {

@@ -27,6 +27,15 @@ void RequireUserRelativePath(const std::string& path, const std::string& what) {
   }
 }
 
+void RequireFileName(const std::string& name, const std::string& what) {
+  RequireUserRelativePath(name, what);
+  const size_t slash = name.rfind('/');
+  const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (last.empty() || last == ".") {
+    common_throw_error(kCommonStatusInvalidParameter, "Invalid " + what + ": it names a folder, not a file", "");
+  }
+}
+
 namespace {
 
 // The components of a user-relative path as the file system resolves them: empty

@@ -12,6 +12,11 @@ namespace path_checks {
 // still lands inside), but no ".." component and no NUL (which would cut the path
 // short where the system reads it). Throws CommonError* status 10 naming `what`.
 void RequireUserRelativePath(const std::string& path, const std::string& what);
+// The file name of a raw-file request: a user-relative path (as
+// RequireUserRelativePath) whose last component names a file, so not empty and not
+// ".", which name the folder it would go in. Throws CommonError* status 10 naming
+// `what`.
+void RequireFileName(const std::string& name, const std::string& what);
 // A user-relative path (as RequireUserRelativePath) that names none of the store's own
 // files and lies inside none of them: the database and the files the database library
 // keeps beside it (its journal, WAL and shared-memory files), the user packet, and

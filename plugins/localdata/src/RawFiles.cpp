@@ -3,6 +3,7 @@
 //
 // User-relative arguments never leave the user folder: a ".." component or a NUL is
 // refused before anything is touched, and a leading "/" is joined inside the folder.
+// Their file names name a file: an empty one or "." is refused the same way.
 // No host request reaches PutRawFile and GetRawFile.
 #include "LocalDataUtil.h"
 #include "PathChecks.h"
@@ -24,7 +25,7 @@ std::string LocalDataUtil::CheckedWritableFolder(const std::string& directory, c
                                                  DirectoryPathType type) const {
   if (type == UserRelative) {
     path_checks::RequireUserRelativePath(directory, "directory");
-    path_checks::RequireUserRelativePath(fileName, "file name");
+    path_checks::RequireFileName(fileName, "file name");
   }
   const std::string folder = type == UserRelative ? ResolveUserRelative(directory) : directory;
   if (!PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
@@ -61,7 +62,7 @@ std::string LocalDataUtil::GetRawFileWithDirectoryCheck(const std::string& direc
     path = PathUtil::CombinePath(directory, fileName);
   } else {
     path_checks::RequireUserRelativePath(directory, "directory");
-    path_checks::RequireUserRelativePath(fileName, "file name");
+    path_checks::RequireFileName(fileName, "file name");
     path = PathUtil::CombinePath(ResolveUserRelative(directory), fileName);
   }
   std::string content;

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include "DatabaseSteps.h"
 #include "LocalDataUtil.h"
 #include "PathChecks.h"
 #include "TraceScope.h"
@@ -49,5 +50,6 @@ void LocalDataUtil::RebuildDatabaseFromFiles() {
     WriteImageRow(imageId, PathUtil::CombinePath({mUserDirectory, Files::Images::DirectoryName, name}), nullptr,
                   nullptr, false, 0, 0);
   }
+  BeforeDatabaseStep("commit");
   transaction.commit();
 }

@@ -4,18 +4,21 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "StoreSeams.h"
 #include "util/CommonError.h"
 #include "util/PathUtil.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Entry = StoreLock::Entry;
 
 // How often a blocked wait wakes to look at its deadline. A wake-up that comes just
 // before flock is entered again is lost, so the wait may overrun by one tick; no tick
@@ -69,12 +72,75 @@ std::string ParentFolder(const std::string& path) {
   return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
+void CreateFolderOrFail(const std::string& folder, const std::string& detail) {
+  if (!folder.empty() && !PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", detail);
+  }
+}
+
+// Opens what is at the entry's path now, making it when it is missing. The lock file
+// stays empty; only its lock matters, so it is never written. A symbolic link in its
+// place is refused rather than followed (and a file made where it points).
+void Open(Entry& entry) {
+  if (entry.isFolder) {
+    CreateFolderOrFail(entry.path, "");
+    entry.fd = ::open(entry.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    CreateFolderOrFail(ParentFolder(entry.path), entry.path);
+    entry.fd = ::open(entry.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  }
+  if (entry.fd < 0) common_throw_error(kCommonStatusNativeOSCall, "Unable To Open Store Lock '" + entry.path + "'", "");
+}
+
+// Whether the descriptor still holds the file or folder at the entry's path.
+bool StillAtPath(const Entry& entry) {
+  struct stat held, atPath;
+  if (::fstat(entry.fd, &held) != 0) return false;
+  const int found = entry.isFolder ? ::stat(entry.path.c_str(), &atPath) : ::lstat(entry.path.c_str(), &atPath);
+  return found == 0 && held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino;
+}
+
+void Close(Entry& entry) {
+  ::close(entry.fd);
+  entry.fd = -1;
+}
+
+[[noreturn]] void FailToLock(int error, const Entry& entry, std::chrono::milliseconds wait) {
+  errno = error;
+  if (error == ETIMEDOUT) {
+    common_throw_error(kCommonStatusRequestTimeout,
+                       "Another session of this user kept the store busy for " + std::to_string(wait.count()) + " ms",
+                       entry.path);
+  }
+  common_throw_error(kCommonStatusNativeOSCall, "Unable To Lock Store '" + entry.path + "'", "");
+}
+
+// Locks what is at the entry's path, waiting for another session until `deadline`.
+void LockCurrent(Entry& entry, Clock::time_point deadline, std::chrono::milliseconds wait) {
+  for (;;) {
+    if (entry.fd < 0) Open(entry);
+    if (::flock(entry.fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) FailToLock(errno, entry, wait);
+      store_seams::WaitingForOtherSession();
+      if (const int error = WaitForLock(entry.fd, deadline)) FailToLock(error, entry, wait);
+    }
+    if (StillAtPath(entry)) return;
+    // Removed or replaced since it was opened: the lock that counts is the one on what
+    // the other sessions find at the path now.
+    ::flock(entry.fd, LOCK_UN);
+    Close(entry);
+  }
+}
+
 }  // namespace
 
-StoreLock::StoreLock(std::string lockFilePath) : mPath(std::move(lockFilePath)) {}
+StoreLock::StoreLock(std::string lockFilePath, std::string userFolderPath)
+    : mLockFile{std::move(lockFilePath), false}, mUserFolder{std::move(userFolderPath), true} {}
 
 StoreLock::~StoreLock() {
-  if (mFd >= 0) ::close(mFd);
+  for (Entry* entry : {&mUserFolder, &mLockFile}) {
+    if (entry->fd >= 0) Close(*entry);
+  }
 }
 
 StoreLock::Held::Held(StoreLock& lock) : mLock(lock) { mLock.Acquire(); }
@@ -86,28 +152,14 @@ void StoreLock::Acquire() {
     ++mDepth;
     return;
   }
-  if (mFd < 0) {
-    const std::string folder = ParentFolder(mPath);
-    if (!folder.empty() && !PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
-      common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", mPath);
-    }
-    // The file stays empty; only its lock matters, so it is never written or removed.
-    mFd = ::open(mPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (mFd < 0) common_throw_error(kCommonStatusNativeOSCall, "Unable To Open Store Lock '" + mPath + "'", "");
-  }
-  if (::flock(mFd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) common_throw_error(kCommonStatusNativeOSCall, "Unable To Lock Store '" + mPath + "'", "");
-    const int error = WaitForLock(mFd, Clock::now() + kOtherSessionWait);
-    if (error != 0) {
-      errno = error;
-      if (error == ETIMEDOUT) {
-        common_throw_error(
-            kCommonStatusRequestTimeout,
-            "Another session of this user kept the store busy for " + std::to_string(kOtherSessionWait.count()) + " ms",
-            mPath);
-      }
-      common_throw_error(kCommonStatusNativeOSCall, "Unable To Lock Store '" + mPath + "'", "");
-    }
+  const std::chrono::milliseconds wait = store_seams::OtherSessionWait(kOtherSessionWait);
+  const Clock::time_point deadline = Clock::now() + wait;
+  LockCurrent(mLockFile, deadline, wait);
+  try {
+    LockCurrent(mUserFolder, deadline, wait);
+  } catch (...) {
+    ::flock(mLockFile.fd, LOCK_UN);
+    throw;
   }
   mDepth = 1;
 }
@@ -115,7 +167,8 @@ void StoreLock::Acquire() {
 void StoreLock::Release() {
   if (mDepth == 0) return;
   if (--mDepth > 0) return;
-  // Closing the descriptor would drop the lock as well; unlocking keeps it for the
-  // next change.
-  ::flock(mFd, LOCK_UN);
+  // Closing the descriptors would drop the locks as well; unlocking keeps them open for
+  // the next change.
+  ::flock(mUserFolder.fd, LOCK_UN);
+  ::flock(mLockFile.fd, LOCK_UN);
 }

@@ -4,10 +4,18 @@
 // a change cut short, runs while its session holds this lock, so that no session ever
 // takes another's live transaction for one cut short by a crash.
 //
-// The lock is an flock on the file LocalData/{id}.lock beside the user folder, outside
-// it so that deleting the user's folder cannot leave two sessions on two lock files.
-// The kernel drops the lock with the process, so a session that crashed never blocks
-// the next one. Sessions of earlier builds do not take it.
+// The lock is two flocks, taken in this order and held together:
+//   - on the file LocalData/{id}.lock beside the user folder, outside it so that
+//     deleting the user's folder cannot leave two sessions on two locks;
+//   - on the user folder LocalData/{id} itself, so that removing the lock file (a
+//     clean-up tool, a tree deleted and made again) cannot leave two sessions on two
+//     lock files: the folder cannot be removed without the store in it.
+// After each flock the locked file or folder must still be the one at its path (same
+// device and inode); when it is not, the lock is taken again on what is there now, so
+// that a session that opened the lock before it was removed meets the sessions that
+// opened it afterwards. A symbolic link at the lock file's path is not followed.
+// The kernel drops both locks with the process, so a session that crashed never blocks
+// the next one. Sessions of earlier builds do not take them.
 #pragma once
 
 #include <chrono>
@@ -20,7 +28,7 @@ class StoreLock {
   // is reported instead of hanging its host.
   static constexpr std::chrono::milliseconds kOtherSessionWait{5000};
 
-  explicit StoreLock(std::string lockFilePath);
+  StoreLock(std::string lockFilePath, std::string userFolderPath);
   ~StoreLock();
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
@@ -38,13 +46,21 @@ class StoreLock {
     StoreLock& mLock;
   };
 
+  // One of the two things locked: its path, and the descriptor that holds its flock.
+  struct Entry {
+    std::string path;
+    bool isFolder = false;
+    int fd = -1;
+  };
+
  private:
-  // Waits up to kOtherSessionWait; throws CommonError* status 2 (request timeout) when
-  // the other session keeps the lock longer, status 3 when the lock file fails.
+  // Waits up to kOtherSessionWait in all; throws CommonError* status 2 (request
+  // timeout) when the other session keeps the lock longer, status 3 when the lock
+  // file or the user folder fails.
   void Acquire();
   void Release();
 
-  std::string mPath;
-  int mFd = -1;
+  Entry mLockFile;
+  Entry mUserFolder;
   int mDepth = 0;
 };

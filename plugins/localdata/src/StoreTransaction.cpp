@@ -17,7 +17,6 @@
 #include "util/CommonError.h"
 #include "util/DiskSteps.h"
 #include "util/PathUtil.h"
-#include "util/ProcessUtil.h"
 
 namespace {
 
@@ -90,9 +89,7 @@ void WriteNewFile(const std::string& path, const std::string& content, const cha
   Step(createStep, ENOSPC, path);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) FailWith(errno, path);
-  int error = disk_steps::Before(writeStep, ENOSPC);
-  if (!error)
-    error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+  int error = disk_steps::Write(writeStep, fd, content.data(), content.size());
   if (!error) error = disk_steps::Before(syncStep, EIO);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;

@@ -22,10 +22,10 @@
 #include <sstream>
 #include <thread>
 
-#include "DiskFaultSetting.h"
 #include "LocalDataSession.h"
 #include "PathChecks.h"
 #include "StreamingChild.h"
+#include "TestSeams.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 
@@ -128,7 +128,7 @@ std::map<std::string, std::string> SweepEnvironment(const std::string& fault) {
 
 ProgramOutcome RunProgram(const std::vector<Envelope>& requests, const std::string& fault) {
   testkit::ProgramRun run;
-  run.path = testkit::ProgramPath("BrivexPluginLocalData");
+  run.path = testkit::ProgramPath("BrivexPluginLocalDataWithSeams");
   for (const Envelope& request : requests) run.input += testkit::Frame(request.SerializeAsString());
   for (const auto& [name, value] : SweepEnvironment(fault)) run.environment[name] = value;
   const testkit::ProgramResult result = testkit::RunProgram(run);
@@ -347,7 +347,7 @@ void SweepChain(const SweepCase& sweepCase, int firstStep, const std::string& ba
       faults += (faults.empty() ? "" : ",") + std::to_string(kFailedRequestAnswer) + step + ":fail," +
                 std::to_string(kCutShortRequestAnswer) + step + ":exit";
     }
-    StreamingChild child(testkit::ProgramPath("BrivexPluginLocalData"), SweepEnvironment(faults), errorPath);
+    StreamingChild child(testkit::ProgramPath("BrivexPluginLocalDataWithSeams"), SweepEnvironment(faults), errorPath);
     ProgramOutcome run;
     auto finish = [&] {
       run.exitStatus = child.WaitForExit();
@@ -499,32 +499,41 @@ void SweepFirstStart(const std::string& kind) {
 // that names the setting; one it can read changes nothing until its step comes.
 TEST(LocalDataFaultSetting, MalformedValuesAreRefusedAndValidOnesWaitForTheirStep) {
   const struct {
+    const char* variable;
     const char* value;
     bool valid;
   } cases[] = {
       // clang-format off
-      {"3:fail", true},      {"12:exit", true},    {"4.2:fail", true}, {"0.1:exit,4.7:fail", true},
-      {"0:fail", false},     {"3", false},         {"3:boom", false},  {"3:failing", false},
-      {"2.:exit", false},    {".3:exit", false},   {"3:fail,", false}, {"-1:exit", false},
-      {"4.0:fail", false},   {" 3:fail", false},
+      {kDiskFaultVariable, "3:fail", true},    {kDiskFaultVariable, "12:exit", true},
+      {kDiskFaultVariable, "4.2:fail", true},  {kDiskFaultVariable, "0.1:exit,4.7:fail", true},
+      {kDiskFaultVariable, "2.5:full", true},  {kDiskFaultVariable, "0:fail", false},
+      {kDiskFaultVariable, "3", false},        {kDiskFaultVariable, "3:boom", false},
+      {kDiskFaultVariable, "3:failing", false}, {kDiskFaultVariable, "2.:exit", false},
+      {kDiskFaultVariable, ".3:exit", false},  {kDiskFaultVariable, "3:fail,", false},
+      {kDiskFaultVariable, "-1:exit", false},  {kDiskFaultVariable, "4.0:fail", false},
+      {kDiskFaultVariable, " 3:fail", false},  {kDiskFaultVariable, "3:fulls", false},
+      {kLockWaitVariable, "60000", true},      {kLockWaitVariable, "0", false},
+      {kLockWaitVariable, "5s", false},        {kLockWaitVariable, "-5", false},
+      {kPauseVariable, "1.sync file", false},  // a pause needs the signals folder
+      {kSeamSignalsVariable, "/nonexistent-signals", false},
       // clang-format on
   };
   testkit::ProgramRun plain;
-  plain.path = testkit::ProgramPath("BrivexPluginLocalData");
+  plain.path = testkit::ProgramPath("BrivexPluginLocalDataWithSeams");
   const testkit::ProgramResult unset = testkit::RunProgram(plain);
   for (const auto& entry : cases) {
-    SCOPED_TRACE(entry.value);
+    SCOPED_TRACE(std::string(entry.variable) + "=" + entry.value);
     testkit::ProgramRun run = plain;
-    run.environment[kDiskFaultVariable] = entry.value;
+    run.environment[entry.variable] = entry.value;
     const testkit::ProgramResult result = testkit::RunProgram(run);
     if (entry.valid) {
       EXPECT_EQ(result.exitStatus, unset.exitStatus);
       EXPECT_EQ(result.out, unset.out);
       EXPECT_EQ(result.err, "");
     } else {
-      EXPECT_EQ(result.exitStatus, 5);
+      EXPECT_EQ(result.exitStatus, kMalformedSeamSettingStatus);
       EXPECT_EQ(result.out, "");
-      EXPECT_NE(result.err.find(kDiskFaultVariable), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(entry.variable), std::string::npos) << result.err;
     }
   }
 }

@@ -311,6 +311,43 @@ TEST(LocalDataRawFiles, PutRawFileAndGetRawFileOnTheStoreTheProgramOpened) {
   EXPECT_EQ(later.replies[1].response_get_raw_file().bytes(), "r");
 }
 
+// A file name that names the folder it would go in (empty, ".", or ending in "/") is
+// answered with what is wrong with it, not with what the file system made of it, and
+// nothing is written, appended or read.
+TEST(LocalDataRawFiles, FileNamesThatNameAFolderAreRefused) {
+  Sandbox sandbox;
+  const std::string user = sandbox.userFolder(5);
+  ASSERT_EQ(RunSession(sandbox, 5, {Put("Docs", "kept", "before")}).raw.exitStatus, 0);
+  const std::vector<std::string> treeBefore = ListTree(user);
+  const std::string refusal = "Invalid file name: it names a folder, not a file";
+
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"Docs", "."}, {"Docs", ""}, {"", "."}, {"", ""}, {"Docs", "a/"}, {"Docs", "a/."}, {"", "/"}, {"Docs", "./."},
+  };
+  std::vector<Envelope> requests;
+  for (const auto& [path, name] : names) {
+    requests.push_back(Put(path, name, "overwritten"));
+    requests.push_back(Get(path, name));
+  }
+  const Session session = RunSession(sandbox, 5, requests);
+  ASSERT_EQ(session.replies.size(), requests.size());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(names[i / 2].first + " + \"" + names[i / 2].second + (i % 2 ? "\", get" : "\", put"));
+    EXPECT_EQ(session.replies[i].response_error().error(), refusal);
+    EXPECT_EQ(session.replies[i].request_case(), requests[i].request_case());
+  }
+  EXPECT_EQ(ListTree(user), treeBefore);
+
+  // Appends take the same names, with the status of an invalid parameter.
+  LocalDataUtil store(5, "", sandbox.appData(), "LocalData", kSharedKey, false);
+  for (const char* name : {".", "", "a/"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FailureOf([&] { store.AppendToFileWithDirectoryCheck("Docs", name, "x", LocalDataUtil::UserRelative); }),
+              std::make_pair(static_cast<int>(kCommonStatusInvalidParameter), refusal));
+  }
+  EXPECT_EQ(ListTree(user), treeBefore);
+}
+
 TEST(LocalDataRawFiles, DeletingTheUserInfoRemovesOnlyTheUserFolder) {
   Sandbox sandbox;
   WriteFile(sandbox.appData() + "/LocalData/6/keep", "keep");

@@ -1,7 +1,10 @@
 // Two sessions of one user at once, as a host runs them from two windows or while an
 // old process is still ending: two real programs on one user folder. Whatever the
 // other session does, a write answered with success is there afterwards, whole; and
-// writers that overlap wait for each other instead of being refused.
+// writers that overlap wait for each other instead of being refused. The sessions that
+// must meet at a given moment run the program with test seams: one pauses inside its
+// change and says so, the other says when it starts to wait for it, and only then is
+// the first let go.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -13,25 +16,53 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <thread>
 
-#include "DiskFaultSetting.h"
 #include "LocalDataSession.h"
+#include "SeamSignalPipes.h"
 #include "StreamingChild.h"
+#include "TestSeams.h"
 #include "testkit/ProgramRun.h"
 #include "testkit/TestTime.h"
 
 namespace localdata_test::two_sessions {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr uint32_t kUser = 5;
-// Each sync of the slowed session takes this long, so that the other session acts
-// while the slowed one is between moving its files into place and committing.
-const std::string kSlowSyncMilliseconds = "500";
 const std::string kBusyText = "Another session of this user kept the store busy for 5000 ms";
-const std::string kAfterMovesLine = "sync folder after moves: slowed (1 answers written)";
+// The step of a canvas write between moving its files into place and committing its
+// rows: the moment at which another session must not take the change for one cut short.
+const std::string kAfterMovesStep = "sync folder after moves";
+const std::string kWaitingEvent = "waiting for another session";
+
+std::string SeamedProgram() { return testkit::ProgramPath("BrivexPluginLocalDataWithSeams"); }
+
+// The environment of a session that pauses at kAfterMovesStep of its first request.
+std::map<std::string, std::string> PausingInItsFirstWrite(const SeamSignalPipes& signals) {
+  std::map<std::string, std::string> environment = signals.Environment();
+  environment[kPauseVariable] = "1." + kAfterMovesStep;
+  return environment;
+}
+
+// The environment of a session that waits for the other as long as a test allows
+// instead of the store's bound: the other session's change then takes what time it
+// takes on a slow machine.
+std::map<std::string, std::string> WaitingWithoutBound() {
+  return {{kLockWaitVariable, std::to_string(testkit::Scaled(std::chrono::seconds(60)).count())}};
+}
+
+// The same, telling through `signals` when it starts to wait.
+std::map<std::string, std::string> WaitingWithoutBound(const SeamSignalPipes& signals) {
+  std::map<std::string, std::string> environment = signals.Environment();
+  environment.merge(WaitingWithoutBound());
+  return environment;
+}
+
+std::string LockPath(const Sandbox& sandbox) {
+  return sandbox.appData() + "/LocalData/" + std::to_string(kUser) + ".lock";
+}
 
 // Canvases of a few kilobytes: a whole write takes a little while, so overlaps happen.
 std::string Json(int32_t id, int version) { return CanvasJson(id, version, 5000); }
@@ -58,24 +89,6 @@ void Stop(StreamingChild& child) {
   EXPECT_EQ(Ask(child, StopRequest()).request_id(), "stop");
   EXPECT_TRUE(Receive(child).has_response_start_interaction());
   EXPECT_EQ(child.WaitForExit(), 0);
-}
-
-// Waits until the program has written `line` to standard error.
-void WaitForLine(const std::string& errorPath, const std::string& line) {
-  const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(60));
-  while (ReadFile(errorPath).find(line) == std::string::npos) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no \"" << line << "\" from the slowed session";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-// Standard error of the slowed session holds its slowed steps and nothing else.
-void ExpectOnlySlowedSteps(const std::string& errorPath) {
-  static const std::regex kSlowedLine(R"(disk step [0-9]+: sync [a-z ]+: slowed \([0-9]+ answers written\))");
-  std::istringstream err(ReadFile(errorPath));
-  for (std::string line; std::getline(err, line);) {
-    EXPECT_TRUE(std::regex_match(line, kSlowedLine)) << "standard error: " << line;
-  }
 }
 
 // Every canvas the store lists, with its three files, each of one write.
@@ -121,11 +134,10 @@ void ExpectCanvas(const std::map<int32_t, StoredCanvas>& stored, int32_t id, int
   EXPECT_EQ(found->second.preview, CanvasPreview(json));
 }
 
-// What the other session does while the slowed one is about to commit.
+// What the other session does while the paused one is about to commit.
 enum class OtherSession { Starts, Writes, Ends };
 
 TEST(LocalDataTwoSessions, AnAnsweredWriteSurvivesWhatTheOtherSessionDoes) {
-  const std::string program = testkit::ProgramPath("BrivexPluginLocalData");
   const struct Case {
     const char* name;
     OtherSession other;
@@ -140,30 +152,35 @@ TEST(LocalDataTwoSessions, AnAnsweredWriteSurvivesWhatTheOtherSessionDoes) {
     const Session seed = RunSession(sandbox, kUser, {SetCanvas(1, 0), SetCanvas(2, 0)});
     ASSERT_EQ(seed.raw.exitStatus, 0);
 
-    const std::string slowErrors = sandbox.root() + "/slowed.err";
+    const std::string pausedErrors = sandbox.root() + "/paused.err";
     const std::string otherErrors = sandbox.root() + "/other.err";
-    StreamingChild slowed(program, {{kSlowSyncVariable, kSlowSyncMilliseconds}}, slowErrors);
-    Start(slowed, sandbox);
-    ASSERT_TRUE(Receive(slowed).has_response_start_interaction());
+    SeamSignalPipes pausedSignals(sandbox.root() + "/paused-signals");
+    SeamSignalPipes otherSignals(sandbox.root() + "/other-signals");
+    StreamingChild paused(SeamedProgram(), PausingInItsFirstWrite(pausedSignals), pausedErrors);
+    Start(paused, sandbox);
+    ASSERT_TRUE(Receive(paused).has_response_start_interaction());
     std::optional<StreamingChild> other;
-    if (c.other != OtherSession::Starts) {
-      other.emplace(program, std::map<std::string, std::string>{}, otherErrors);
+    auto startOther = [&] {
+      other.emplace(SeamedProgram(), WaitingWithoutBound(otherSignals), otherErrors);
       Start(*other, sandbox);
+    };
+    if (c.other != OtherSession::Starts) {
+      startOther();
       ASSERT_TRUE(Receive(*other).has_response_start_interaction());
     }
 
-    slowed.SendFrame(SetCanvas(1, 1).SerializeAsString());
-    WaitForLine(slowErrors, kAfterMovesLine);
+    paused.SendFrame(SetCanvas(1, 1).SerializeAsString());
+    ASSERT_NE(pausedSignals.WaitForEvent("paused at " + kAfterMovesStep), "");
     switch (c.other) {
-      case OtherSession::Starts:
-        other.emplace(program, std::map<std::string, std::string>{}, otherErrors);
-        Start(*other, sandbox);
-        break;
+      case OtherSession::Starts: startOther(); break;
       case OtherSession::Writes: other->SendFrame(SetCanvas(2, 1).SerializeAsString()); break;
       case OtherSession::Ends: other->SendFrame(StopRequest().SerializeAsString()); break;
     }
+    // The other session's start, write or tidying at its end waits for the paused change.
+    ASSERT_NE(otherSignals.WaitForEvent(kWaitingEvent), "");
+    pausedSignals.Resume();
 
-    const Envelope written = Receive(slowed);
+    const Envelope written = Receive(paused);
     EXPECT_FALSE(written.has_response_error()) << written.response_error().error();
     EXPECT_EQ(written.response_set_canvas_data().canvas_id(), 1);
     const Envelope otherAnswer = Receive(*other);
@@ -175,8 +192,8 @@ TEST(LocalDataTwoSessions, AnAnsweredWriteSurvivesWhatTheOtherSessionDoes) {
     } else {
       Stop(*other);
     }
-    Stop(slowed);
-    ExpectOnlySlowedSteps(slowErrors);
+    Stop(paused);
+    EXPECT_EQ(ReadFile(pausedErrors), "");
     EXPECT_EQ(ReadFile(otherErrors), "");
 
     const std::map<int32_t, StoredCanvas> stored = ReadBack(sandbox);
@@ -184,6 +201,57 @@ TEST(LocalDataTwoSessions, AnAnsweredWriteSurvivesWhatTheOtherSessionDoes) {
     ExpectCanvas(stored, 1, 1);
     ExpectCanvas(stored, 2, c.other == OtherSession::Writes ? 1 : 0);
   }
+}
+
+// A clean-up tool removes the lock file while a session is inside its change; a session
+// started afterwards makes a new lock file and gets its lock at once. It must still
+// wait for the change in progress instead of taking it, in its start-up recovery, for
+// one cut short by a crash; and from then on the two sessions keep out of each other's
+// way again, on the new lock file.
+TEST(LocalDataTwoSessions, ALockFileRemovedDuringAChangeKeepsTheChangeLive) {
+  Sandbox sandbox;
+  ASSERT_EQ(RunSession(sandbox, kUser, {SetCanvas(1, 0), SetCanvas(2, 0)}).raw.exitStatus, 0);
+  const std::string firstErrors = sandbox.root() + "/first.err";
+  const std::string laterErrors = sandbox.root() + "/later.err";
+  SeamSignalPipes firstSignals(sandbox.root() + "/first-signals");
+  SeamSignalPipes laterSignals(sandbox.root() + "/later-signals");
+  StreamingChild first(SeamedProgram(), PausingInItsFirstWrite(firstSignals), firstErrors);
+  Start(first, sandbox);
+  ASSERT_TRUE(Receive(first).has_response_start_interaction());
+  first.SendFrame(SetCanvas(1, 1).SerializeAsString());
+  ASSERT_NE(firstSignals.WaitForEvent("paused at " + kAfterMovesStep), "");
+
+  ASSERT_TRUE(fs::remove(LockPath(sandbox)));
+  StreamingChild later(SeamedProgram(), WaitingWithoutBound(laterSignals), laterErrors);
+  Start(later, sandbox);
+  // Should it not wait, the test goes on to show what its start did to the change.
+  EXPECT_NE(laterSignals.WaitForEvent(kWaitingEvent), "");
+  EXPECT_TRUE(fs::exists(LockPath(sandbox))) << "the later session made no lock file of its own";
+  firstSignals.Resume();
+
+  const Envelope written = Receive(first);
+  EXPECT_FALSE(written.has_response_error()) << written.response_error().error();
+  EXPECT_EQ(written.response_set_canvas_data().canvas_id(), 1);
+  const Envelope started = Receive(later);
+  ASSERT_TRUE(started.has_response_start_interaction()) << started.response_error().error();
+
+  // The first session now holds the lock file it opened before the removal; its next
+  // change must meet the later session on the file at the path.
+  later.SendFrame(SetCanvas(2, 1).SerializeAsString());
+  const Envelope laterWritten = Receive(later);
+  EXPECT_FALSE(laterWritten.has_response_error()) << laterWritten.response_error().error();
+  const Envelope firstAgain = Ask(first, SetCanvas(3, 1));
+  EXPECT_FALSE(firstAgain.has_response_error()) << firstAgain.response_error().error();
+  Stop(later);
+  Stop(first);
+  EXPECT_EQ(ReadFile(firstErrors), "");
+  EXPECT_EQ(ReadFile(laterErrors), "");
+
+  const std::map<int32_t, StoredCanvas> stored = ReadBack(sandbox);
+  EXPECT_EQ(stored.size(), 3u);
+  ExpectCanvas(stored, 1, 1);
+  ExpectCanvas(stored, 2, 1);
+  ExpectCanvas(stored, 3, 1);
 }
 
 // The other session throws the store away and makes a new one, or deletes it; a session
@@ -234,30 +302,53 @@ TEST(LocalDataTwoSessions, WritesAfterTheOtherSessionRebuiltOrDeletedTheStoreAre
 
 // A session that keeps the store locked (wedged, or stopped in a debugger) holds the
 // other back for a bounded time only: the write is refused with a clear error and
-// nothing of it done, and the next one, once the lock is free, goes through.
+// nothing of it done, and the next one, once the lock is free, goes through. That holds
+// as well when the lock file was removed and made again after the waiting session had
+// opened it: the lock that counts is the one on the file at the path.
 TEST(LocalDataTwoSessions, AWedgedSessionIsReportedAfterTheBoundedWait) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "the lock file made again since the session opened it" : "the lock file as it was");
+    Sandbox sandbox;
+    ASSERT_EQ(RunSession(sandbox, kUser, {SetCanvas(1, 0)}).raw.exitStatus, 0);
+    StreamingChild writer(testkit::ProgramPath("BrivexPluginLocalData"));
+    Start(writer, sandbox);
+    ASSERT_TRUE(Receive(writer).has_response_start_interaction());
+
+    if (replaced) ASSERT_TRUE(fs::remove(LockPath(sandbox)));
+    const int wedged = ::open(LockPath(sandbox).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(wedged, 0) << LockPath(sandbox);
+    ASSERT_EQ(::flock(wedged, LOCK_EX), 0);
+    const Envelope refused = Ask(writer, SetCanvas(1, 1));
+    EXPECT_EQ(refused.response_error().error(), kBusyText);
+    EXPECT_EQ(refused.response_error().error_num(), ETIMEDOUT);
+    ::close(wedged);
+
+    const Envelope written = Ask(writer, SetCanvas(2, 1));
+    EXPECT_FALSE(written.has_response_error()) << written.response_error().error();
+    Stop(writer);
+    const std::map<int32_t, StoredCanvas> stored = ReadBack(sandbox);
+    EXPECT_EQ(stored.size(), 2u);
+    ExpectCanvas(stored, 1, 0);
+    ExpectCanvas(stored, 2, 1);
+  }
+}
+
+// A symbolic link put at the lock file's path is not followed: nothing is made where it
+// points, and the session refuses to change a store it cannot lock.
+TEST(LocalDataTwoSessions, ASymbolicLinkInPlaceOfTheLockFileIsNotFollowed) {
   Sandbox sandbox;
   ASSERT_EQ(RunSession(sandbox, kUser, {SetCanvas(1, 0)}).raw.exitStatus, 0);
-  StreamingChild writer(testkit::ProgramPath("BrivexPluginLocalData"));
-  Start(writer, sandbox);
-  ASSERT_TRUE(Receive(writer).has_response_start_interaction());
+  const std::string target = sandbox.root() + "/elsewhere";
+  ASSERT_TRUE(fs::remove(LockPath(sandbox)));
+  fs::create_symlink(target, LockPath(sandbox));
 
-  const std::string lockPath = sandbox.appData() + "/LocalData/" + std::to_string(kUser) + ".lock";
-  const int wedged = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(wedged, 0) << lockPath;
-  ASSERT_EQ(::flock(wedged, LOCK_EX), 0);
-  const Envelope refused = Ask(writer, SetCanvas(1, 1));
-  EXPECT_EQ(refused.response_error().error(), kBusyText);
-  EXPECT_EQ(refused.response_error().error_num(), ETIMEDOUT);
-  ::close(wedged);
-
-  const Envelope written = Ask(writer, SetCanvas(2, 1));
-  EXPECT_FALSE(written.has_response_error()) << written.response_error().error();
-  Stop(writer);
-  const std::map<int32_t, StoredCanvas> stored = ReadBack(sandbox);
-  EXPECT_EQ(stored.size(), 2u);
-  ExpectCanvas(stored, 1, 0);
-  ExpectCanvas(stored, 2, 1);
+  const SessionResult refused = RunRequests({StartRequest(sandbox.appData(), kUser, kSharedKey), StopRequest()});
+  ASSERT_EQ(refused.answers.size(), 1u);
+  EXPECT_EQ(refused.answers[0].response_error().error(), "Unable To Open Store Lock '" + LockPath(sandbox) + "'");
+  EXPECT_EQ(refused.answers[0].response_error().error_num(), ELOOP);
+  EXPECT_EQ(refused.exitStatus, ELOOP);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_symlink(LockPath(sandbox)));
 }
 
 // One session's part in the overlapping writers below: its own canvases, one canvas
@@ -298,25 +389,16 @@ void RunWriter(StreamingChild& child, const WriterPlan& plan) {
 }
 
 TEST(LocalDataTwoSessions, OverlappingWritersWaitForEachOtherInsteadOfFailing) {
-  const std::string program = testkit::ProgramPath("BrivexPluginLocalData");
   Sandbox sandbox;
   const WriterPlan plans[] = {{"A", 10}, {"B", 20}};
   std::optional<StreamingChild> children[2];
   // Both start a user that has no store yet, at the same moment: one key, one database.
   for (auto& child : children) {
-    child.emplace(program);
+    child.emplace(SeamedProgram(), WaitingWithoutBound());
     Start(*child, sandbox);
   }
   for (auto& child : children) {
-    Envelope started = Receive(*child);
-    // Making the store (its key derived, its database made) can outlast the other
-    // session's wait on a slow machine: that session is refused, as a host sees it, and
-    // the host starts it again on the store the first one made.
-    if (started.response_error().error() == kBusyText) {
-      child.emplace(program);
-      Start(*child, sandbox);
-      started = Receive(*child);
-    }
+    const Envelope started = Receive(*child);
     ASSERT_TRUE(started.has_response_start_interaction()) << started.response_error().error();
   }
   std::thread second([&] { RunWriter(*children[1], plans[1]); });

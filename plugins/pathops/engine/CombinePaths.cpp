@@ -27,18 +27,28 @@ void PathBooleanEngine::ReleaseChains(ClipVertex* result, ClipVertex* lines) {
 
 std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA, const char* textB,
                                              int32_t operation) {
+  const auto reader = [this](const char* text) {
+    return
+        [this, text](ClipVertex** open) { return mText.ParsePathData(text, std::strlen(text), nullptr, open, false); };
+  };
+  return CombineOperands(out, reader(textA), reader(textB), operation);
+}
+
+std::string& PathBooleanEngine::CombineOperands(std::string& out, const OperandReader& readA,
+                                                const OperandReader& readB, int32_t operation) {
   mSnapping = true;
-  CombineOnce(out, textA, textB, operation);
+  CombineOnce(out, readA, readB, operation);
   if (!mLastResultSound) {
     // Snapped near misses led the tracer astray: the exact operation is always sound.
     mSnapping = false;
-    CombineOnce(out, textA, textB, operation);
+    CombineOnce(out, readA, readB, operation);
     mSnapping = true;
   }
   return out;
 }
 
-void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation) {
+void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA, const OperandReader& readB,
+                                    int32_t operation) {
   out.clear();
   mLastResultSound = true;
   mCrossings.ForgetSplits();
@@ -56,9 +66,9 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
   try {
     mText.SetSplitZeroSumContours(true);
     ++mSourceCounter;
-    mPathA = mText.ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
+    mPathA = readA(&openA);
     ++mSourceCounter;
-    mPathB = mText.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+    mPathB = readB(&openB);
     mText.SetSplitZeroSumContours(false);
     ++mSourceCounter;
     // Lines are clipped against the operands' loops, which only the engine makes.

@@ -231,8 +231,13 @@ class PathBooleanEngine {
   // pass each other closely); it is released once the outline is found, before the
   // result's vertices are made (which then reuse its memory). `simpleContours` lists
   // contours of the chain known to be simple (star-shaped about a point); those that lie
-  // apart from every other contour are their own outline and skip both sweeps.
-  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses, const std::vector<ClipVertex*>& simpleContours = {});
+  // apart from every other contour are their own outline and skip both sweeps. Null, with
+  // `piecesMeet` set and the chain released, where the pieces between the meeting points
+  // meet after all, crossing or ending on one another (the points rounded each on its
+  // own, where three contours or more run within a rounding of one another): then the
+  // contours must be united in pairs.
+  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses, const std::vector<ClipVertex*>& simpleContours,
+                            bool& piecesMeet);
 
   double mTolerance = 0.6;
   int32_t mSourceCounter = 0;
@@ -265,7 +270,12 @@ class PathBooleanEngine {
   // NewVertex's rest for a vertex that opens a contour: its record, numbered next.
   ClipVertex* OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev);
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
-  void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
+  // CombinePaths of two operands read by the readers (each into its closed chain, its
+  // lines into `open`), from their texts or otherwise.
+  using OperandReader = std::function<ClipVertex*(ClipVertex** open)>;
+  std::string& CombineOperands(std::string& out, const OperandReader& readA, const OperandReader& readB,
+                               int32_t operation);
+  void CombineOnce(std::string& out, const OperandReader& readA, const OperandReader& readB, int32_t operation);
   // WeldPaths on the texts that are not blank.
   std::string& WeldTexts(std::string& out, const std::vector<const std::string*>& texts);
   // The weld of three texts or more when every one holds straight-edged regions and no
@@ -276,6 +286,10 @@ class PathBooleanEngine {
   // The weld of three sources or more; false where one of them reads as nothing, with
   // nothing written or left made and the indices of those that hold something in holding.
   bool WeldOperandsOf(std::string& out, const WeldSources& sources, std::vector<size_t>& holding);
+  // The same weld, three sources or more, by the two-path operation: neighbours in the list
+  // united in pairs, level by level, each union's text an operand of the next level. Where
+  // the one pass cannot unite them, the weld is the fold of unions it stands for.
+  void WeldInPairs(std::string& out, const WeldSources& sources);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches

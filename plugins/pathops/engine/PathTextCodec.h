@@ -57,6 +57,7 @@ class PathTextCodec {
   std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
   // Where WriteContours notes what it writes from now on (null: nowhere).
   void NoteWrittenNodes(WrittenPathNodes* notes) { mWrittenNodes = notes; }
+  WrittenPathNodes* NotedNodes() const { return mWrittenNodes; }
   std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting);
 
   // Set by the boolean entries while they read their operands: closed contours whose

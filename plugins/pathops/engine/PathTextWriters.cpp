@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include "CurveParameters.h"
 #include "CurveSubdivider.h"
 #include "DecimalDigitWords.h"
 #include "PathBooleanEngine.h"
@@ -376,6 +377,7 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
     notes->actions.reserve(notes->actions.size() + vertices + 2 * mWrittenLengths.size());
   }
   BlockWriter text(out);
+  CurveParameters parameters(mEngine.mCurves);
   const size_t* length = mWrittenLengths.data();
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
     text.Pair(" M ", first->x, first->y, " ", digits, NoteNode(notes, 'M', 2));
@@ -407,6 +409,7 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
       // straight: the piece starts at the run's first vertex. (A piece drawn from the
       // edge's start instead would bend away from its cubic along its whole length.)
       const bool headsBack = (fromStart && e->curveT < v->curveT) || (fromEnd && e->curveT > v->curveT);
+      const bool fromCubicsEnd = (fromStart || fromEnd) && !headsBack;
       if (fromStart && !headsBack) {
         w = 0;
       } else if (fromEnd && !headsBack) {
@@ -423,12 +426,25 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         continue;
       }
       double d = e->curveT;
+      const bool atCubicsEnd = At(p0[0], p0[1], e) || At(p3[0], p3[1], e);
       if (At(p0[0], p0[1], e)) {
         d = 0;
       } else if (At(p3[0], p3[1], e)) {
         d = 1;
       }
-      if (w > d) {
+      const bool backward = w > d;
+      // A run that goes on to the end of its cubic it heads for (the vertex after it stands
+      // there) is drawn as far as its last vertex's parameter, then straight to that end.
+      // Any other run ends where the outline turns away from the cubic, and its piece runs
+      // between the parameters of its two vertices' own places on the cubic: the tag of a
+      // crossing, or of a control point the subdivision emitted, may lie far along the
+      // cubic from the vertex, and the piece would then end (or start out) there.
+      const ClipVertex* const after = e->next != nullptr ? e->next : closing ? first : nullptr;
+      const bool ontoCubicsEnd = after != nullptr && (backward ? At(p0[0], p0[1], after) : At(p3[0], p3[1], after));
+      if (!fromCubicsEnd) w = parameters.Of(v->curveIndex, v->x, v->y, v->curveT);
+      if (!atCubicsEnd && !ontoCubicsEnd) d = parameters.Of(e->curveIndex, e->x, e->y, e->curveT);
+      if (backward ? d > w : d < w) d = w;
+      if (backward) {
         text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits,
                                        NoteNode(notes, 'C', 6)));
       } else {

@@ -325,8 +325,10 @@ class PathBooleanEngine::WeldRun {
     return false;
   }
 
-  // One pass: every operand turned to the engine's orientation, all united at once.
-  void UniteAtOnce(std::string& out) {
+  // One pass: every operand turned to the engine's orientation, all united at once. False,
+  // with nothing written and the operands given back, where the pass finds the pieces it
+  // cut the contours into meeting each other elsewhere than at their ends.
+  bool UniteAtOnce(std::string& out) {
     ClipVertex* all = nullptr;
     ClipVertex* tail = nullptr;
     // Star-shaped contours are simple: where one lies apart from the others it is its
@@ -341,14 +343,19 @@ class PathBooleanEngine::WeldRun {
       while (tail->nextContour != nullptr) tail = tail->nextContour;
     }
     // (On failure the chain goes with the engine's vertices.)
-    ClipVertex* united = mEngine.UniteOriented(all, mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit(), simple);
+    bool piecesMeet = false;
+    ClipVertex* united =
+        mEngine.UniteOriented(all, mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit(), simple, piecesMeet);
+    if (piecesMeet) return false;
     mEngine.mText.WriteContours(out, united, true);
     if (!mOwnsEveryVertex) mEngine.FreePath(united);
+    return true;
   }
 
   // With lines, neighbours in the plane are united in pairs, level by level, so that
   // lines are clipped as the two-path operation clips them; neighbours are next to
-  // each other in the order of their boxes' centres along a Z-order curve.
+  // each other in the order of their boxes' centres along a Z-order curve. (So are
+  // closed contours the one pass could not unite.)
   void UniteNeighbours(std::string& out) {
     OrderAlongZCurve();
     UniteLevelByLevel();
@@ -555,8 +562,10 @@ bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sour
     }
     if (run.AnyLines()) {
       run.UniteNeighbours(out);
-    } else {
-      run.UniteAtOnce(out);
+    } else if (!run.UniteAtOnce(out)) {
+      run.ReleaseWritten();
+      WeldInPairs(out, sources);
+      return true;
     }
   } catch (...) {
     run.Release();
@@ -564,6 +573,41 @@ bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sour
   }
   run.ReleaseWritten();
   return true;
+}
+
+// The weld as the two-path operation makes it: neighbours in the list united in pairs,
+// the sources read as the one pass reads them and each union's text an operand of the
+// next level. Only the last union's nodes are noted, as the one pass notes its answer's.
+void PathBooleanEngine::WeldInPairs(std::string& out, const WeldSources& sources) {
+  constexpr size_t kUnion = SIZE_MAX;
+  struct Operand {
+    size_t source;     // kUnion for the text of a union
+    std::string text;  // of the union
+  };
+  const auto reader = [&](const Operand& o) -> OperandReader {
+    if (o.source != kUnion) return [&, i = o.source](ClipVertex** open) { return sources.Read(mText, i, open); };
+    return [&](ClipVertex** open) { return mText.ParsePathData(o.text.c_str(), o.text.size(), nullptr, open, false); };
+  };
+  WrittenPathNodes* const notes = mText.NotedNodes();
+  mText.NoteWrittenNodes(nullptr);
+  std::vector<Operand> level;
+  level.reserve(sources.Count());
+  for (size_t i = 0; i < sources.Count(); ++i) level.push_back({i, {}});
+  const int32_t unite = CodeOf(BooleanOperation::kUnion);
+  try {
+    while (level.size() > 2) {
+      std::vector<Operand> united((level.size() + 1) / 2, Operand{kUnion, {}});
+      for (size_t i = 0; i + 1 < level.size(); i += 2)
+        CombineOperands(united[i / 2].text, reader(level[i]), reader(level[i + 1]), unite);
+      if (level.size() % 2 == 1) united.back() = std::move(level.back());
+      level = std::move(united);
+    }
+  } catch (...) {
+    mText.NoteWrittenNodes(notes);
+    throw;
+  }
+  mText.NoteWrittenNodes(notes);
+  CombineOperands(out, reader(level[0]), reader(level[1]), unite);
 }
 
 bool PathBooleanEngine::WeldPathNodes(std::string& out, const std::vector<PathNodeList>& paths) {

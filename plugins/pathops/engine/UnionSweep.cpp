@@ -45,7 +45,10 @@ struct Piece {
   ClipVertex* left;  // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
   int32_t winding;
-  uint32_t made;  // the piece's number in the order the contours were walked
+  // Whether an end is a vertex the contact search put in (its contour's number negated),
+  // at a meeting point it rounded: two pieces that are both whole edges meet nowhere but at
+  // shared ends.
+  bool cut;
   PieceOrder::Node* node;
 };
 
@@ -117,6 +120,18 @@ using union_sweep::OutlineEnd;
                                                   const Place& p) {
   if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
   return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
+}
+
+// Whether two pieces side by side in the status, `lower` below `upper` where the sweep
+// is, meet before either of them ends: the one that ends first ends on the other (a
+// meeting point left uncut, or a piece run along) or beyond it (a crossing).
+[[gnu::always_inline]] inline bool MeetAhead(const Piece& lower, const Piece& upper) {
+  if (!lower.cut && !upper.cut) return false;
+  // (Most neighbours lie apart: the whole of one above the whole of the other.)
+  if (std::min(upper.leftPlace.y, upper.rightPlace.y) > std::max(lower.leftPlace.y, lower.rightPlace.y)) return false;
+  if (upper.rightPlace < lower.rightPlace) return Orient2D(lower.leftPlace, lower.rightPlace, upper.rightPlace) <= 0;
+  if (lower.rightPlace < upper.rightPlace) return Orient2D(upper.leftPlace, upper.rightPlace, lower.rightPlace) >= 0;
+  return false;
 }
 
 // Whether the nodes of the pieces ending at p (`leaving`, still in the status) lie side by
@@ -389,6 +404,14 @@ class PieceSweep {
   // The outline's pieces, each directed with the union on its left, in the order the
   // sweep notes them.
   void Run(std::pmr::vector<OutlineEdge>& outline);
+  // Whether two pieces were found to meet elsewhere than at a shared end. Pieces meet
+  // nothing where every meeting point was put in; but each meeting point is rounded on
+  // its own, and where three contours or more run within a rounding of one another, the
+  // pieces cut at the rounded points may cross, or end on one another, where their edges
+  // did not. Two pieces that meet lie side by side in the status before they first do,
+  // and every pair that comes side by side is asked; past such a place the status order
+  // is no order, and the outline not the union's. (The sweep stops there.)
+  bool PiecesMeet() const { return mPiecesMeet; }
 
  private:
   struct Ending {
@@ -404,6 +427,9 @@ class PieceSweep {
   void PlaceStartingAt(const Place& p);
   void NoteIfOutline(const Piece& piece, int64_t under);
   void NoteSumsChange() { ++mSumsChanged; }
+  [[gnu::always_inline]] void AskSideBySide(const PieceOrder::Node* lower, const PieceOrder::Node* upper) {
+    if (lower != nullptr && upper != nullptr && MeetAhead(*lower->segment, *upper->segment)) mPiecesMeet = true;
+  }
 
   std::pmr::vector<Piece> mPieces;
   // The edges that make pieces, by their numbers as made (as listed, contour by
@@ -445,8 +471,10 @@ class PieceSweep {
   std::pmr::vector<Noted> mNoted;
   uint64_t mSumsChanged = 0;
   PieceOrder mStatus;
+  bool mPiecesMeet = false;
   std::vector<size_t> mStarting;
   std::vector<PieceOrder::Node*> mLeaving;
+  std::vector<PieceOrder::Node*> mBelowLeaving;
   std::pmr::vector<OutlineEdge>* mOutline = nullptr;
   Charge mCharge;
 };
@@ -502,7 +530,7 @@ void PieceSweep<Charge>::MakeMergedPieces() {
     piece.left = edge.left;
     piece.right = edge.right;
     piece.winding = edge.winding;
-    piece.made = made;
+    piece.cut = edge.left->contourId < 0 || edge.right->contourId < 0;
     piece.node = nullptr;
     mMergedInto[made] = kept;
     // The piece that ends where this one starts, if it is found so: its left end lies
@@ -570,7 +598,8 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
   // overlap nothing most of them: grown from nothing by doubling, it was copied some ten
   // times over, into memory not yet in the cache.
   outline.reserve(outline.size() + mPieces.size() / 2);
-  for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
+  for (size_t nextStart = 0, nextEnding = 0;
+       !mPiecesMeet && (nextStart < mPieces.size() || nextEnding < mEndings.size());) {
     // (A place is the first sorted ending's there, if any sorted ending is there.)
     const bool endingFirst =
         nextEnding < mEndings.size() &&
@@ -592,7 +621,15 @@ void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
       int64_t weight = 0;
       for (PieceOrder::Node* node : mLeaving) weight += node->weight;
       if (weight != 0 || !(mLeaving.empty() || sideBySide)) NoteSumsChange();
+      // The pieces below and above the leaving ones come side by side.
+      mBelowLeaving.clear();
+      for (PieceOrder::Node* node : mLeaving) {
+        PieceOrder::Node* const below = mStatus.Previous(node);
+        if (below != nullptr && std::find(mLeaving.begin(), mLeaving.end(), below) == mLeaving.end())
+          mBelowLeaving.push_back(below);
+      }
       for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
+      for (const PieceOrder::Node* below : mBelowLeaving) AskSideBySide(below, mStatus.Next(below));
       continue;
     }
     PlaceStartingAt(p);
@@ -622,6 +659,8 @@ bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
     NoteSumsChange();
   }
   NoteIfOutline(piece, under);
+  AskSideBySide(mStatus.Previous(node), node);
+  AskSideBySide(node, mStatus.Next(node));
   return true;
 }
 
@@ -714,6 +753,9 @@ void PieceSweep<Charge>::PlaceStartingAt(const Place& p) {
     under += piece.winding;
   }
   for (; spares > 0; --spares) spare = mStatus.Erase(spare);
+  const PieceOrder::Node* const lowest = mPieces[mStarting.front()].node;
+  AskSideBySide(mStatus.Previous(lowest), lowest);
+  AskSideBySide(after, mStatus.Next(after));
 }
 
 // A piece is on the outline when the windings below it add up to 0 and those above it do
@@ -774,6 +816,8 @@ class PathBooleanEngine::UnionRun {
   void SetContoursApart(const std::vector<ClipVertex*>& simpleContours);
   void InsertContacts(bool snapNearMisses);
   void FindOutline();
+  bool PiecesMeet() const { return mPiecesMeet; }
+  void GiveBack();
   void LinkOutline();
   ClipVertex* TraceContours();
 
@@ -801,6 +845,7 @@ class PathBooleanEngine::UnionRun {
   ClipVertex* mResult = nullptr;
   ClipVertex* mResultTail = nullptr;
   size_t mNextApart = 0;
+  bool mPiecesMeet = false;
 };
 
 // Simple contours that lie apart are their own outline: the sweeps take the others.
@@ -834,6 +879,15 @@ void PathBooleanEngine::UnionRun::FindOutline() {
   }
   sweep.SortEndings();
   sweep.Run(mOutline);
+  mPiecesMeet = sweep.PiecesMeet();
+}
+
+// The input given back without an outline.
+void PathBooleanEngine::UnionRun::GiveBack() {
+  mEngine.FreePath(mPath);
+  for (ClipVertex* c : mApart) mEngine.FreePath(c);
+  mPath = nullptr;
+  mApart.clear();
 }
 
 void PathBooleanEngine::UnionRun::SweepContoursApartAfterAll() {
@@ -990,7 +1044,8 @@ ClipVertex* PathBooleanEngine::UnionRun::CloseTraced(GrowingContour& made) {
 }
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses,
-                                             const std::vector<ClipVertex*>& simpleContours) {
+                                             const std::vector<ClipVertex*>& simpleContours, bool& piecesMeet) {
+  piecesMeet = false;
   if (path == nullptr) return nullptr;
   // The contact sweep's lists and the union's take turns in the same blocks.
   const ScratchMemory::Stage stage(mScratch);
@@ -998,6 +1053,10 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   run.SetContoursApart(simpleContours);
   run.InsertContacts(snapNearMisses);
   run.FindOutline();
+  if ((piecesMeet = run.PiecesMeet())) {
+    run.GiveBack();
+    return nullptr;
+  }
   run.LinkOutline();
   return run.TraceContours();
 }

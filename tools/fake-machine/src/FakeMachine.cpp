@@ -483,6 +483,7 @@ void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool a
   if (mListener >= 0 && headerBytes == 1) frame = EscapeShortFrame(frame);
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
   WriteAll(frame);
+  ++mRepliesSent;
   std::lock_guard<std::mutex> lock(mMutex);
   if (mNoiseAfter.Take(opcode)) {
     mNoisy = true;

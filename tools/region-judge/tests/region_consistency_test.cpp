@@ -120,5 +120,34 @@ TEST(RegionConsistency, SlabWidthsHoldWhereAResultEdgeHugsAnOperandEdge) {
   EXPECT_LT(mismatch.evenOdd.area, 1e-15);
 }
 
+TEST(RegionConsistency, ACrossingOfEdgesAlmostOnOneLineIsMeasuredWhereItLies) {
+  // A weld's answer whose long side runs within its nine digits of the operands' two edges
+  // on one line, the quadrilateral's edge within a rounding of the large shape's: the
+  // estimates place the answer's crossings with them nowhere within the edges' common
+  // run. The slabs there must be measured at the crossings' own places, or the slivers
+  // between the three edges (far below the answer's allowance) count the width of the run,
+  // and the mismatch depends on whether the quadrilateral takes part.
+  const Rings quadrilateral = FlattenShape(ReadPathText("M 474612.7633711507 4526.742301458671 L 495473.2576985413 "
+                                                        "4526.742301458671 L 492177.3095623987 7822.690437601296 L "
+                                                        "471316.8152350081 7822.690437601296 Z"),
+                                           1);
+  const Rings large = FlattenShape(ReadPathText("M 29501.944894651537 479139.5056726094 L 0 479139.5056726094 L "
+                                                "479139.5056726094 0 L 499999.99999999994 0 L 499999.99999999994 "
+                                                "8641.45056726094 Z"),
+                                   1);
+  const Rings answer =
+      FlattenShape(ReadPathText("M 0 479139.506 L 471316.815 7822.69044 L 472415.465 6724.04106 L 479139.506 0 L "
+                                "500000 0 L 500000 8641.45057 L 29501.9449 479139.506 Z"),
+                   1);
+  const RegionMismatch alone =
+      CompareRegions({RegionOperand{large, FillRule::kEvenOdd}}, RegionOperation::kUnion, answer);
+  const RegionMismatch both =
+      CompareRegions({RegionOperand{quadrilateral, FillRule::kEvenOdd}, RegionOperand{large, FillRule::kEvenOdd}},
+                     RegionOperation::kUnion, answer);
+  EXPECT_LT(alone.evenOdd.area, 1000);
+  EXPECT_NEAR(both.evenOdd.area, alone.evenOdd.area, 1e-3 * alone.evenOdd.area);
+  EXPECT_NEAR(both.nonZero.area, alone.nonZero.area, 1e-3 * alone.nonZero.area);
+}
+
 }  // namespace
 }  // namespace region_judge

@@ -31,6 +31,29 @@ TEST(SVGParseDumpTest, PrintsTheTreeOfStandardInput) {
   EXPECT_EQ(result.err, "");
 }
 
+// An image's data reference printed once and printed again from that print: the same
+// text both times, parameters in the document's order, a base64 flag only where it was.
+TEST(SVGParseDumpTest, PrintsDataReferencesAsTheDocumentHasThem) {
+  struct Case {
+    std::string href;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"data:image/svg+xml;name=logo-base64;charset=utf-8,PHN2Zz4=",
+       "data:image/svg+xml;name=logo-base64;charset=utf-8,PHN2Zz4="},
+      {"data:/;=base64;,", "data:/;=base64,"},
+      {"data:image/png;name=a;base64,iVBO Rw0K", "data:image/png;name=a;base64,iVBORw0K"},
+      {"data:text/plain;z=1;a=2,hi", "data:text/plain;z=1;a=2,hi"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected = "<svg" + namespaces + ">\n    <image href=\"" + c.printed + "\" />\n</svg>\n";
+    const auto once = dump({"-"}, "<svg><image href=\"" + c.href + "\"/></svg>");
+    EXPECT_EQ(once.out, expected) << c.href;
+    const auto twice = dump({"-"}, once.out);
+    EXPECT_EQ(twice.out, expected) << c.href;
+  }
+}
+
 TEST(SVGParseDumpTest, NamesTheErrorCaseAndFails) {
   const auto result = dump({"-"}, "<svg><text>a<tspan>b</tspan></text></svg>");
   EXPECT_EQ(result.exitStatus, 1);

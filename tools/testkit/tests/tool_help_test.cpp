@@ -1,5 +1,7 @@
-// Every program a newcomer runs from tools/ answers --help with its usage on standard
-// output and status 0, so that asking is never mistaken for a failure.
+// Every tool a newcomer runs, and the programs the host starts beside them, answer --help with
+// their usage on standard output and status 0, so that asking is never mistaken for a failure
+// (nor starts the bridge's main loop or waits for a request). The geometry server's help is
+// tested with the server.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,10 +17,18 @@ struct HelpCase {
 
 TEST(ToolHelp, EveryToolAnswersItsUsageWithStatusZero) {
   const HelpCase cases[] = {
-      {"bridge-probe", "usage: bridge-probe "},          {"bvxgeo-cli", "OVERVIEW: "},
-      {"bvxgeo-probe", "usage: bvxgeo-probe "},          {"fake-machine", "usage: fake-machine "},
-      {"localdata-client", "usage: localdata-client "},  {"pathops-client", "usage: pathops-client "},
-      {"svg-parse-dump", "usage: svg-parse-dump "},      {"util-echo", "usage: util-echo "},
+      {"bridge-probe", "usage: bridge-probe "},
+      {"bvxgeo-cli", "OVERVIEW: "},
+      {"bvxgeo-probe", "usage: bvxgeo-probe "},
+      {"fake-machine", "usage: fake-machine "},
+      {"localdata-client", "usage: localdata-client "},
+      {"pathops-client", "usage: pathops-client "},
+      {"svg-parse-dump", "usage: svg-parse-dump "},
+      {"util-echo", "usage: util-echo "},
+      {"judge-case", "usage: judge-case "},
+      {"device-bridge", "usage: device-bridge "},
+      {"BrivexPluginPathOperations", "usage: BrivexPluginPathOperations "},
+      {"BrivexPluginLocalData", "usage: BrivexPluginLocalData "},
       {"../fuzz/pathops_engine_fuzz_replay", "usage: "},
   };
   for (const HelpCase& c : cases) {

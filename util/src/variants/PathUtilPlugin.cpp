@@ -1,9 +1,7 @@
 // PathUtil as the plugin family, the device bridge and the canvas build it: failures
 // throw, writes expand a leading "~", and the home folder, list joins, existence tests,
 // appends and tolerant deletes are there.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
@@ -13,9 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "util/CommonError.h"
-#include "util/DiskSteps.h"
 #include "util/PathUtil.h"
-#include "util/ProcessUtil.h"
 
 using whole_files::ErrorNumber;
 
@@ -104,16 +100,7 @@ bool PathUtil::AppendFileContents(const std::string& path, const std::string& da
     if (error == 0) return true;
     if (error != EEXIST) ThrowFileError(error);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  ErrorNumber error = fd < 0 ? errno : disk_steps::Before("append file", ENOSPC);
-  if (!error) {
-    error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  }
-  // An append that returned is on disk: a power cut afterwards keeps it.
-  if (!error) error = disk_steps::Before("sync appended file", EIO);
-  if (!error && ::fdatasync(fd) != 0) error = errno;
-  if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
-  if (error) {
+  if (const ErrorNumber error = whole_files::AppendWhole(path, data.data(), data.size())) {
     errno = error;
     common_throw_error(kCommonStatusExceptionThrown, "Unable to append to file", "");
   }

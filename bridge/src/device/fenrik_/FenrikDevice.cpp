@@ -1,7 +1,7 @@
 #include "device/fenrik_/FenrikDevice.h"
 
+#include "device/BootloaderStatus.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
 

@@ -15,9 +15,9 @@
 
 #include <cmath>
 
+#include "device/BootloaderStatus.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
-#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/fenrik_/DastroDevice.h"

@@ -1,4 +1,4 @@
-// What opening and closing by key (DeviceRegistry.h), the device factory, the list
+// What opening and closing by key (RegistryOpenClose.h), the device factory, the list
 // refresh and the host's device actions ask of a device:
 // open it, close it, take in a listed record, give out its record for the host, let
 // its family correct its identity, power-cycle it and repair its Bluetooth module.

@@ -17,7 +17,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;

@@ -1,7 +1,7 @@
 // Reprogramming a machine in its bootloader, as the host's firmware update runs it:
 // reboot into the USB HID bootloader, erase, program block by block, and reset into the
 // application. Each runs a command of the current device's family. The bootloader's
-// status read, which the device's open takes, is below (../FirmwareOperations.h).
+// status read, which the device's open takes, is below (../BootloaderStatus.h).
 //
 // Programming gathers the blocks' packets in one batch: on a HID connection every
 // block is written at once as one 65-byte packet; over Bluetooth 20 packets of 64

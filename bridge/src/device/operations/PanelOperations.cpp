@@ -36,7 +36,6 @@ int RunSimulatedPress(BrivexDevice& device, int button) {
   return press.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
-
 // A load press on a Lirret machine: resumes a paused cut, leaves a running one alone,
 // and otherwise unloads (a missing mat is no failure).
 int PressLoadOnLirret(BrivexDevice& device) {

@@ -12,7 +12,7 @@
 #include "device/RequestBytes.h"
 #include "device/RunningJob.h"
 #include "device/behaviors/MaterialLoadSteps.h"
-#include "device/operations/MachinePredicates.h"
+#include "device/operations/JobMachinePredicates.h"
 #include "device/orvida_/OrvidaCalcThetaBacklashCommand.h"
 
 namespace nb = NativeModel::Bridge;

@@ -4,8 +4,8 @@
 #include "device/TransportAccess.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/operations/DeviceFactory.h"
-#include "device/operations/DeviceRegistry.h"
 #include "device/operations/MachineIdentification.h"
+#include "device/operations/RegistryOpenClose.h"
 
 TestDeviceClasses::TestDeviceClasses(std::set<int> machineTypes) {
   SetDeviceClassTable([machineTypes](int machineType) {

@@ -60,7 +60,9 @@ int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
   if (count <= 0) return 0;
   auto deadline = DeadlineAfter(timeoutSeconds);
   if (mReadWaitCap) deadline = std::min(deadline, platform::SerialPort::Clock::now() + *mReadWaitCap);
-  return mPort->Read(buffer, count, deadline, Running);
+  const int got = mPort->Read(buffer, count, deadline, Running);
+  if (timeoutSeconds > 0 && got < count && platform::SerialPort::Clock::now() >= deadline) ++mReadsRunOut;
+  return got;
 }
 
 int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {

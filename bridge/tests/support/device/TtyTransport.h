@@ -4,6 +4,7 @@
 // was given.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ class TtyTransport {
   void SetReadWaitCap(std::chrono::milliseconds cap);
 
   std::vector<int> ReadTimeouts() const;
+  // The reads given time to wait that waited it out in full and still missed bytes: each
+  // sat out its time-out (or the cap). Read without the lock that a waiting read holds.
+  int ReadsRunOut() const { return mReadsRunOut.load(); }
   std::vector<int> WriteTimeouts() const;
   int OpenCount() const;
   int CloseCount() const;
@@ -52,6 +56,7 @@ class TtyTransport {
   std::unique_ptr<platform::SerialPort> mPort;
   std::optional<std::chrono::milliseconds> mReadWaitCap;
   std::vector<int> mReadTimeouts;
+  std::atomic<int> mReadsRunOut{0};
   std::vector<int> mWriteTimeouts;
   int mOpens = 0;
   int mCloses = 0;

@@ -127,6 +127,9 @@ class FakeMachine {
   std::vector<uint8_t> ReceivedBytes() const;  // everything, as written
   std::optional<std::array<uint8_t, 32>> SessionKey() const;
   int SessionKeysIssued() const { return mSessionKeysIssued.load(); }
+  // The replies written to the line so far, whole or as a fault switch made them
+  // (dropped ones not counted): once it has grown, the reply is there to be read.
+  int RepliesSent() const { return mRepliesSent.load(); }
   void ClearObservations();
 
  private:
@@ -195,6 +198,7 @@ class FakeMachine {
   bool mSilent = false;
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
+  std::atomic<int> mRepliesSent{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;
   std::optional<PrintedMark> mPrintedMark;
 };

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "EngineCall.h"
 #include "NativePathOperation.pb.h"
 #include "PlacedInputs.h"
 #include "PlacedPathText.h"
 #include "region_judge/Flattening.h"
+#include "region_judge/OutlineDistance.h"
 #include "region_judge/PathText.h"
 #include "region_judge/Verdict.h"
 #include "util/CommonError.h"
@@ -26,12 +28,14 @@ constexpr double kCubicStripUnits = 0.06;
 constexpr double kCubicStripRelative = 0.006;
 constexpr double kLargeCubicStripRelative = 1e-6;
 constexpr int kWrittenDigits = 9;
+constexpr int kSliceWrittenDigits = 6;
 constexpr double kWrittenExtentRelative = 1e-6;
 constexpr double kSnappingRelative = 0x1p-44;
 // The engine reads a number's fractional digits on the single-precision tenth, widened:
 // the fraction comes out 2^-26 of itself too large (0.75 as 0.7500000112), under 2^-26 of
 // the number and of one unit, and the answer is that of the shapes so read.
 constexpr double kReadFractionRelative = 0x1p-26;
+constexpr double kReadingCarriedRelative = 0x1p-23;
 
 // Half a unit in the last place of a decimal number with `digits` significant digits at
 // `magnitude`.
@@ -114,6 +118,33 @@ double PluginStrip(const std::vector<std::string>& operands) {
   return m.cubicStrip + std::sqrt(2.0) * (written + read) + kSnappingRelative * m.magnitude;
 }
 
+double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExtent) {
+  return PluginStrip(operands) + std::sqrt(2.0) * HalfDecimalUnit(pieceExtent, kSliceWrittenDigits);
+}
+
+void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
+                             const std::string& answer, double strip, const std::string& heading) {
+  region_judge::CaseToJudge judged;
+  for (const std::string& text : operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
+  judged.operation = operation;
+  judged.result = answer;
+  judged.strip = strip;
+  const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
+  EXPECT_TRUE(verdict.passed) << heading << ": " << verdict.report << region_judge::DescribeCase(judged, 2000);
+  std::vector<region_judge::PathShape> shapes;
+  std::optional<region_judge::Box> all;
+  for (const std::string& text : operands) {
+    shapes.push_back(region_judge::ReadPathText(text));
+    if (const auto box = region_judge::ShapeBox(shapes.back())) all = all ? region_judge::Join(*all, *box) : *box;
+  }
+  const double bound = region_judge::FlatteningBound(all ? region_judge::Extent(*all) : 0, strip);
+  const std::optional<region_judge::Point> astray =
+      region_judge::OutlineStrayingBeyond(region_judge::ReadPathText(answer), shapes, strip, bound);
+  EXPECT_FALSE(astray) << heading << ": the outline strays beyond " << strip << " of the operands' at ("
+                       << (astray ? astray->x : 0) << ", " << (astray ? astray->y : 0) << ")\n"
+                       << region_judge::DescribeCase(judged, 2000);
+}
+
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
   region_judge::CaseToJudge judged;
   for (const std::string& text : row.operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
@@ -142,6 +173,29 @@ void ExpectRowJudgedSound(const region_judge::TableRow& row) {
     const PluginJudgement judgement = JudgePluginOperation(row, operation);
     EXPECT_TRUE(judgement.passed) << judgement.failure;
   }
+  if (row.operands.size() < 3) return;
+  try {
+    ExpectWeldAsItsFold(row.operands, RunPluginOperation(row, PluginOperation::kWeld), row.name);
+  } catch (CommonError* thrown) {
+    const std::unique_ptr<CommonError> error(thrown);
+    ADD_FAILURE() << row.name << ", the pairwise fold: refused: " << error->message;
+  }
+}
+
+void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::string& weld,
+                         const std::string& heading) {
+  std::string fold = operands.front();
+  for (size_t k = 1; k < operands.size(); ++k)
+    fold = engine_call::CombinePathTexts(fold, operands[k], BooleanOperation::kUnion, "Weld");
+  // Each union of the fold writes its answer and the next reads it again, and the crossings
+  // computed from what it read carry that reading's rounding a few times over (the fraction
+  // 2^-23 of itself, as the node lists' tests measure it): the fold keeps within the strip
+  // and that once for each union, the weld within the strip once.
+  const double unions = static_cast<double>(operands.size() - 1);
+  const double strip = (unions + 2) * PluginStrip(operands) +
+                       unions * kReadingCarriedRelative * std::min(Measure(operands).magnitude, 1.0);
+  ExpectAnswerJudgedSound({fold}, region_judge::RegionOperation::kUnion, weld, strip,
+                          heading + ", weld against the pairwise fold");
 }
 
 std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale) {

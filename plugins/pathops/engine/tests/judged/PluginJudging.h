@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "region_judge/RegionComparison.h"
 #include "region_judge/TableRows.h"
 
 namespace pathops_judged {
@@ -36,9 +37,24 @@ struct PluginJudgement {
 // Runs the operation and judges its answer; a refusal of the operands fails.
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation);
 
-// Every operation of the row (weld, and the slice's three pieces for two operands), each
-// failure added to the running test with the row's name.
+// Every operation of the row (weld, and the slice's three pieces for two operands; the weld
+// of three or more against the pairwise fold too), each failure added to the running test
+// with the row's name.
 void ExpectRowJudgedSound(const region_judge::TableRow& row);
+
+// PluginStrip for a piece of the slice handler's answer, written with six significant
+// digits at its own origin: `pieceExtent` is the larger side of its box.
+double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExtent);
+
+// An answer judged against its operands (read under the even-odd rule) by its region and
+// by its outline, every point of which must lie within `strip` of an operand's outline;
+// each failure is added to the running test under `heading`.
+void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
+                             const std::string& answer, double strip, const std::string& heading);
+
+// The weld of three operands or more (answered `weld`) judged against the fold of their
+// unions in pairs, in order, by region and outline.
+void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::string& weld, const std::string& heading);
 
 // The texts the handlers hand the engine for inputs the host placed with a transform of
 // a = d = `scale`: the weld's (PlaceInputs, the group moved to the origin by the bounds of

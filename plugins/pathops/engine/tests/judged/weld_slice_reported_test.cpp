@@ -1,15 +1,27 @@
-// The reported cases of weld and slice, placed as the host placed them and handed to the
-// engine as the handlers hand them, each judged exactly: wrong areas from cubics crossed
-// by their chords, a frame and a repeated square read under parity, nearly identical
-// operands with a cubic, and well-defined operands refused.
+// The reported cases of weld and slice, placed as the host placed them and answered by the
+// handlers as the host gets them, at each of their sizes and in every order of their
+// operands, each answer judged exactly by its region and its outline: wrong areas from
+// cubics crossed by their chords, a frame and a repeated square read under parity, nearly
+// identical operands with a cubic, well-defined operands refused, three operands with edges
+// on one line (welded once against the fold of their unions in pairs too), and cubic pieces
+// ended or started at a tag far along the cubic from their vertex.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <numeric>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "EngineCall.h"
+#include "NativePathOperation.pb.h"
+#include "PathOperation.h"
 #include "PluginJudging.h"
+#include "region_judge/PathText.h"
 #include "region_judge/ShapeTexts.h"
+#include "util/CommonError.h"
 
 namespace pathops_judged {
 namespace {
@@ -17,25 +29,33 @@ namespace {
 struct ReportedWeldSlice {
   const char* name;
   std::vector<std::string> operands;  // as the host sent them
-  double hostScale;                   // the transform's a = d
+  std::vector<double> hostScales;     // the transforms' a = d, each answered
   bool slice;                         // sliced, else welded
 };
 
+// The host scales that make an operand of `size` units large each of the sizes from a
+// hundred to a million, round and not.
+std::vector<double> ScalesToSizes(double size) {
+  std::vector<double> scales;
+  for (const double to : {100.0, 137.0, 1234.0, 12345.0, 123456.0, 271828.0, 1e6}) scales.push_back(to / size);
+  return scales;
+}
+
 std::vector<ReportedWeldSlice> ReportedWeldSlices() {
   return {
-      {"WeldOfCubicsCrossedByTheirChords", {"M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z"}, 166.667, false},
-      {"SliceOfCubicsCrossedByTheirChords", {"M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z"}, 166.667, true},
+      {"WeldOfCubicsCrossedByTheirChords", {"M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z"}, {166.667}, false},
+      {"SliceOfCubicsCrossedByTheirChords", {"M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z"}, {166.667}, true},
       {"SliceBySquareFrameUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 4 4 L 5 4 L 5 5 L 4 5 Z", "M 0 0 L 2 0 L 2 2 L 0 2 Z M 0 0 L 6 0 L 6 6 L 0 6 Z"},
-       1,
+       {1},
        true},
       {"SquareGivenTwiceIsEmptyUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 4 4 L 5 4 L 5 5 L 4 5 Z"},
-       1,
+       {1},
        true},
       {"WeldOfSquareGivenTwiceUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 4 4 L 5 4 L 5 5 L 4 5 Z"},
-       1,
+       {1},
        false},
       {"SliceOfNearlyIdenticalOutlinesWithCubics",
        {"M -8.881784197001252e-16 353.8919982910156 L 126 9.396100044250488 C 125.6320571899414 9.295844078063965 "
@@ -46,38 +66,149 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
         "M 8.172100067138672 104.21299743652344 L -5.823500156402588 369.8139953613281 L 126 9.396200180053711 C "
         "125.30599975585938 9.206999778747559 124.10900115966797 9.522199630737305 123.28900146484375 "
         "9.396200180053711 L 118.11900329589844 8.072199821472168 L 8.172100067138672 104.21299743652344 Z"},
-       1,
+       {1},
        true},
       {"WeldOfCircleWithItsCopy",
        {region_judge::FourCubicCircle(0, 0, 10), region_judge::FourCubicCircle(0, 0, 10)},
-       1,
+       {1},
        false},
-      {"SliceOfCubicWithItsCopyAtHostScale", {"M 0 1 C 0 2 1 0 2 0 Z", "M 0 1 C 0 2 1 0 2 0 Z"}, 500, true},
+      {"SliceOfCubicWithItsCopyAtHostScale", {"M 0 1 C 0 2 1 0 2 0 Z", "M 0 1 C 0 2 1 0 2 0 Z"}, {500}, true},
       {"WeldOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
-       1,
+       {1},
        false},
+      // Two operands with an edge within a rounding of the first one's diagonal, each
+      // crossing it at a shallow angle: the meeting points, rounded each on its own, leave
+      // pieces crossing where the edges did not.
+      {"WeldOfThreeWithTwoEdgesOnTheFirstsDiagonal",
+       {"M 72.8108 1182.5163 L 0.0 1182.5163 L 1182.5163 0.0 L 1234.0 0.0 L 1234.0 21.3271 Z",
+        "M 1171.3443 11.172 L 1222.828 11.172 L 1214.6936 19.3064 L 1163.2099 19.3064 Z",
+        "M 1234.0 11.172 L 1231.2842 24.0429 L 1158.4734 24.0429 L 1171.3443 11.172 Z"},
+       ScalesToSizes(1234),
+       false},
+      {"WeldOfThreeTrianglesWithEdgesOnOneLine",
+       {"M 53979.14346240522 19912.52241741904 L 0 127050.53437541903 L 90000 30000 Z",
+        "M 35019.2 60000 L 40000 0 L 60000 10000 Z",
+        "M 52742 22000 L 33419.063708459726 60720.24794329375 L 80000 50000 Z"},
+       {1, 0.0013717421124828531, 2.71828},
+       false},
+      // One edge leaning by 4e-14 over its length, with another operand's vertex on it: a
+      // contact rounded a unit behind that vertex leaves a piece ending on another.
+      {"WeldOfThreeWithAVertexOnAnEdgeLeaningByARounding",
+       {"M 1.0796897506804 1000 L 1.0796897506803589 107.98 L 80 1000 Z", "M 0 110 L 300 300 L 300 100 L 1 300 Z",
+        "M 1 200 L 265.2817916441 0 L 1.0796897506803589 107.981 Z"},
+       {1, 0.137, 123.456},
+       false},
+      // A cubic whose parameter runs unevenly (its second control point near its end): the
+      // parameter a crossing on a chord of its flattening carries lies far along the cubic
+      // from the crossing.
+      {"SliceOfTriangleByACubicRunningUnevenly",
+       {"M 880 70 L 880 880 L 70 880 Z", "M 700 70 C 700 146 700.5 700 700 700 L 70 700 Z"},
+       ScalesToSizes(810),
+       true},
+      // A first control point on its start, as the M ... S form gives: the flattening emits
+      // inner control points, each carrying the parameter of its piece's end.
+      {"SliceOfCubicWithItsFirstControlPointOnItsStart",
+       {"M 150 200 C 150 200 860 220 900 780 Z", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z"},
+       ScalesToSizes(1000),
+       true},
   };
 }
 
 void PrintTo(const ReportedWeldSlice& reported, std::ostream* out) { *out << reported.name; }
 
+std::string Describe(const ReportedWeldSlice& reported, double scale, const std::vector<size_t>& order) {
+  std::ostringstream heading;
+  heading << reported.name << " at host scale " << scale << ", operands in the order";
+  for (const size_t i : order) heading << " " << i;
+  return heading.str();
+}
+
+NativePathOperation::PathData Placed(const std::string& text, double scale) {
+  NativePathOperation::PathData data;
+  data.set_path(text);
+  data.mutable_transform()->set_a(scale);
+  data.mutable_transform()->set_d(scale);
+  return data;
+}
+
+// A slice piece as the handler answers it, moved from its own origin into the group frame.
+std::string InGroupFrame(const NativePathOperation::PathResult& piece) {
+  region_judge::PathShape shape = region_judge::ReadPathText(piece.path());
+  const double dx = piece.layer_offset().x(), dy = piece.layer_offset().y();
+  for (region_judge::Subpath& subpath : shape) {
+    subpath.start = {subpath.start.x + dx, subpath.start.y + dy};
+    for (region_judge::Segment& s : subpath.segments) {
+      s.c1 = {s.c1.x + dx, s.c1.y + dy};
+      s.c2 = {s.c2.x + dx, s.c2.y + dy};
+      s.end = {s.end.x + dx, s.end.y + dy};
+    }
+  }
+  return region_judge::WritePathText(shape);
+}
+
+void ExpectWeldJudgedSound(const std::vector<std::string>& sent, double scale, const std::string& heading) {
+  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+  for (const std::string& text : sent) *paths.Add() = Placed(text, scale);
+  NativePathOperation::PathResult answer;
+  PathOperation("", "", {}).Weld(paths, answer);
+  const std::vector<std::string> operands = WeldEngineTexts(sent, scale);
+  const double strip = PluginStrip(operands);
+  ExpectAnswerJudgedSound(operands, region_judge::RegionOperation::kUnion, answer.path(), strip, heading);
+  if (operands.size() < 3) return;
+  // Three inputs or more reach the engine as their placed values; as texts (which its
+  // reader takes within its rounding) they take the one pass too.
+  ExpectAnswerJudgedSound(operands, region_judge::RegionOperation::kUnion, engine_call::WeldPathTexts(operands, "Weld"),
+                          strip, heading + ", from the texts");
+  ExpectWeldAsItsFold(operands, answer.path(), heading);
+}
+
+void ExpectSliceJudgedSound(const std::string& sentA, const std::string& sentB, double scale,
+                            const std::string& heading) {
+  NativePathOperation::SliceResult answer;
+  PathOperation("", "", {}).Slice(Placed(sentA, scale), Placed(sentB, scale), answer);
+  const std::vector<std::string> operands = SliceEngineTexts(sentA, sentB, scale);
+  const struct {
+    const char* name;
+    bool present;
+    const NativePathOperation::PathResult& piece;
+    region_judge::RegionOperation operation;
+  } pieces[] = {
+      {"A minus B", answer.has_a_minus_b(), answer.a_minus_b(), region_judge::RegionOperation::kFirstMinusSecond},
+      {"B minus A", answer.has_b_minus_a(), answer.b_minus_a(), region_judge::RegionOperation::kSecondMinusFirst},
+      {"A and B", answer.has_a_int_b(), answer.a_int_b(), region_judge::RegionOperation::kIntersection},
+  };
+  for (const auto& p : pieces) {
+    const double extent = std::max(p.piece.layer_native_size().width(), p.piece.layer_native_size().height());
+    ExpectAnswerJudgedSound(operands, p.operation, p.present ? InGroupFrame(p.piece) : "",
+                            SlicePieceStrip(operands, extent), heading + ", " + p.name);
+  }
+}
+
 class JudgedWeldSliceReported : public ::testing::TestWithParam<ReportedWeldSlice> {};
 
-// The engine is judged on the texts the handler hands it, in the group frame.
-TEST_P(JudgedWeldSliceReported, AnswerIsTheRegion) {
+// Welds in every order of their operands, slices both ways round.
+TEST_P(JudgedWeldSliceReported, AnswerIsTheRegionAtEverySizeAndOrder) {
   const ReportedWeldSlice& reported = GetParam();
-  const std::vector<std::string>& sent = reported.operands;
-  const region_judge::TableRow row{reported.name, reported.slice
-                                                      ? SliceEngineTexts(sent[0], sent[1], reported.hostScale)
-                                                      : WeldEngineTexts(sent, reported.hostScale)};
-  const std::vector<PluginOperation> operations =
-      reported.slice
-          ? std::vector<PluginOperation>{PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA}
-          : std::vector<PluginOperation>{PluginOperation::kWeld};
-  for (const PluginOperation operation : operations) {
-    const PluginJudgement judgement = JudgePluginOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
+  std::vector<size_t> order(reported.operands.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (const double scale : reported.hostScales) {
+    std::vector<size_t> each = order;
+    do {
+      std::vector<std::string> sent;
+      for (const size_t i : each) sent.push_back(reported.operands[i]);
+      const std::string heading = Describe(reported, scale, each);
+      try {
+        if (reported.slice) {
+          ExpectSliceJudgedSound(sent[0], sent[1], scale, heading);
+        } else {
+          ExpectWeldJudgedSound(sent, scale, heading);
+        }
+      } catch (CommonError* thrown) {
+        const std::unique_ptr<CommonError> error(thrown);
+        ADD_FAILURE() << heading << ": refused: " << error->message;
+      }
+    } while (std::next_permutation(each.begin(), each.end()));
   }
 }
 

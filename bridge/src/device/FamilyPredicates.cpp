@@ -1,4 +1,5 @@
-// Which machine types share a behaviour the families and their loads ask about.
+// Which machine types share a behaviour the families and their loads ask about, and whether
+// the last status read found a mat.
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 

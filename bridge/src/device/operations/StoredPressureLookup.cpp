@@ -1,6 +1,6 @@
 // Looking the grams of a position up in the stored pressure tables, as the host's
 // device command does.
-#include "device/operations/StoredPressures.h"
+#include "device/operations/StoredPressureLookup.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // The bootloader's status, which the device's open and the status read take.
-#include "device/FirmwareOperations.h"
+#include "device/BootloaderStatus.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Writing a heat press's serial and temperature and reading its information fields, as
-// the host's device commands and the serial write (SerialNumbers.h) do, over the
+// the host's device commands and the serial write (SerialNumberWrite.h) do, over the
 // app-mode exchange below (../HeatPressExchange.h: its machine types, frame and codes).
 #pragma once
 

@@ -1,6 +1,6 @@
 // Writing a heat press's serial and temperature and reading its information fields, as
 // the host's device commands and the serial write do, over the exchange below.
-#include "device/operations/HeatPressExchange.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
 
 #include <algorithm>
 #include <charconv>

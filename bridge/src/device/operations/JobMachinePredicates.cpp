@@ -1,5 +1,5 @@
 // Which machine types share a behaviour the host's jobs ask about.
-#include "device/operations/MachinePredicates.h"
+#include "device/operations/JobMachinePredicates.h"
 
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"

@@ -1,6 +1,6 @@
 // Opening a device by its key and closing every device: the registry's state (below)
 // with the devices' own open and close.
-#include "device/operations/DeviceRegistry.h"
+#include "device/operations/RegistryOpenClose.h"
 
 #include <memory>
 #include <vector>

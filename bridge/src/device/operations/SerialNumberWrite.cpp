@@ -1,12 +1,12 @@
 // Writing a machine's serial number, as the host's device command and the heat-press
 // firmware update do.
-#include "device/operations/SerialNumbers.h"
+#include "device/operations/SerialNumberWrite.h"
 
 #include "device/BrivexDevice.h"
 #include "device/HeatPressExchange.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
-#include "device/operations/HeatPressExchange.h"
+#include "device/operations/HeatPressInfoAndWrites.h"
 
 namespace nb = NativeModel::Bridge;
 

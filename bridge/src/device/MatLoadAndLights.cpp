@@ -28,7 +28,6 @@ constexpr int kAttentionAnimation = 4;
 constexpr int kStatesAnimation = 2;
 constexpr auto kAnimationRepeatPause = std::chrono::milliseconds(500);
 
-
 // The large-format machines load and unload with a command of their own, which takes
 // the mode; its answer byte says whether material was taken, which an unload does not
 // care about.

@@ -1,6 +1,6 @@
 // The current device's persistent values, as the host's jobs and cut-path planning
 // read, try and keep them.
-#include "device/operations/PersistentValues.h"
+#include "device/operations/CurrentPersistentValues.h"
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
