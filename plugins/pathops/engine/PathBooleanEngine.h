@@ -29,6 +29,9 @@ struct OutputRing;
 }
 class PathEdgeIndex;
 enum class RayDirection : uint8_t;
+namespace path_engine {
+class Invariants;
+}
 
 // Thrown when an operation would exceed the engine's bounds on work or size, or when
 // neither its snapped nor its exact result passes the result check: such input fails as
@@ -89,6 +92,7 @@ class PathBooleanEngine {
   friend class SelfCrossingResolver;
   friend class PathIntersector;
   friend class PathEngineForTests;
+  friend class path_engine::Invariants;
 
   // Where the operation's large work lists take their memory.
   std::pmr::memory_resource* Scratch() { return &mScratch; }

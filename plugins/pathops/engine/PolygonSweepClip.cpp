@@ -15,6 +15,8 @@
 
 #include "NearMissSearch.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
+#include "PathEngineRoute.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 #include "polygon/PolygonBoolean.h"
@@ -133,7 +135,8 @@ bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, co
     for (const polygon::VertexSource& s : ring.sources) {
       if (s.IsInputVertex()) continue;
       const bool oneEdge = s.arriving.ring == s.leaving.ring && s.arriving.edge == s.leaving.edge;
-      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving)) return true;
+      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving))
+        return RouteTaken(EngineRoute::kSweepSelfMeeting);
     }
   }
   return false;
@@ -193,8 +196,8 @@ bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operand
                                             ClipVertex*& result) {
   SweepInput input;
   for (size_t k = 0; k < operands.size(); ++k)
-    if (!AppendRings(operands[k], static_cast<int>(k), input)) return false;
-  if (input.edges < kFewestSweptEdges) return false;
+    if (!AppendRings(operands[k], static_cast<int>(k), input)) return RouteDeclined(EngineRoute::kCurvedOperands);
+  if (input.edges < kFewestSweptEdges) return RouteDeclined(EngineRoute::kFewEdges);
   std::vector<polygon::InputRing> rings;
   rings.reserve(input.points.size());
   for (size_t k = 0; k < input.points.size(); ++k) rings.push_back({input.points[k], input.operands[k]});
@@ -207,17 +210,18 @@ bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operand
   } catch (const polygon::PolygonError&) {
     // The sweep found itself inconsistent (or the input beyond what it takes) rather than
     // answer wrongly: the engine answers instead.
-    return false;
+    return RouteDeclined(EngineRoute::kSweepInconsistent);
   }
   ChargeWork(static_cast<size_t>(answer.work / polygon::kMeetingWork));
   const double reach = SnappingDistance(input.magnitude, 0);
   const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer.rings, reach);
-  if (!kept) return false;
+  if (!kept) return RouteDeclined(EngineRoute::kSweepInconsistent);
   if (!kept->empty() && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
     std::vector<const std::vector<polygon::Point>*> keptPoints;
     for (const size_t k : *kept) keptPoints.push_back(&answer.rings[k].points);
-    if (HasNearMiss(keptPoints, reach)) return false;
+    if (HasNearMiss(keptPoints, reach)) return RouteDeclined(EngineRoute::kSweepNearMiss);
   }
   result = ChainOfSweptRings(answer.rings, *kept);
-  return true;
+  PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(*this, result, "the polygon sweep"));
+  return RouteTaken(EngineRoute::kPolygonSweep);
 }
