@@ -18,9 +18,8 @@
 
 namespace path_engine {
 
-void BrokenInvariant(const char* phase, const char* invariant, std::source_location where) {
-  std::fprintf(stderr, "invariant broken after %s: %s (%s:%u)\n", phase, invariant, where.file_name(),
-               static_cast<unsigned>(where.line()));
+void BrokenInvariant(const char* phase, const char* invariant) {
+  std::fprintf(stderr, "invariant broken after %s: %s\n", phase, invariant);
   std::fflush(stderr);
   std::abort();
 }

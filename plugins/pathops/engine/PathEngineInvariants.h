@@ -26,7 +26,6 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -38,14 +37,14 @@ namespace path_engine {
 #ifdef BRIVEX_ENGINE_CHECKS
 inline constexpr bool kEngineChecksOn = true;
 
-// Writes "invariant broken after <phase>: <invariant> (<file>:<line>)" to the standard
-// error and aborts.
-[[noreturn]] void BrokenInvariant(const char* phase, const char* invariant, std::source_location where);
+// Writes "invariant broken after <phase>: <invariant>" to the standard error and aborts.
+// (Each invariant's words are its own, so they say where it is checked: the fuzz build's
+// clang has no std::source_location with this standard library.)
+[[noreturn]] void BrokenInvariant(const char* phase, const char* invariant);
 
-inline void CheckInvariant(bool holds, const char* phase, const char* invariant,
-                           std::source_location where = std::source_location::current()) {
+inline void CheckInvariant(bool holds, const char* phase, const char* invariant) {
   if (!holds) [[unlikely]]
-    BrokenInvariant(phase, invariant, where);
+    BrokenInvariant(phase, invariant);
 }
 
 // The checks, one for each phase that hands structures on (a friend of the engine: they

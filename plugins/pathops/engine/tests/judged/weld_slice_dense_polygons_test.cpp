@@ -124,8 +124,16 @@ TEST(WeldOfDenseTexts, ACornerWithinRoundingOfAnEdgeWeldsAsTheEngineLinksIt) {
     for (size_t at = welded.find(" M "); at != std::string::npos; at = welded.find(" M ", at + 1)) ++count;
     return count;
   };
-  EXPECT_EQ(contours(engine_call::WeldPathTexts({comb, triangle}, "Weld")), 2u);
-  EXPECT_EQ(contours(engine_call::WeldPathTexts({comb, triangle, "M 500 500 L 510 500 L 510 510 Z"}, "Weld")), 2u);
+  // (The polygon sweep declines the near miss, and the two-path operation answers, exact.)
+  const auto weldOf = [&](const std::vector<std::string>& texts, const ExpectedRoute& route) {
+    const EngineRouteRecording recording;
+    const std::string welded = engine_call::WeldPathTexts(texts, "Weld");
+    const std::string departure = RouteDeparture(recording.Taken(), route);
+    EXPECT_TRUE(departure.empty()) << departure;
+    return welded;
+  };
+  EXPECT_EQ(contours(weldOf({comb, triangle}, {EngineRoute::kSweepNearMiss | EngineRoute::kTraced})), 2u);
+  EXPECT_EQ(contours(weldOf({comb, triangle, "M 500 500 L 510 500 L 510 510 Z"}, kWeldInOnePass)), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDensePolygons, ::testing::ValuesIn(DensePolygonRows()),
