@@ -95,11 +95,25 @@ void CheckMeetingPointsLabelled(const ClipVertex* path, const char* phase) {
   }
 }
 
-// The direction of the contour from its places, none for a contour without area.
-std::optional<ContourDirection> DirectionOf(const ClipVertex* first) {
-  const ClipVertex* last = LastVertex(const_cast<ClipVertex*>(first));
-  const double sum = TrapezoidSum(first) + (first->y + last->y) * (first->x - last->x);
-  if (!std::isfinite(sum) || sum == 0) return std::nullopt;
+// The direction of the contour from its places, as the engine tells it (by its trapezoid
+// sum, in doubles); none where the sum lies within the rounding of its terms, as on a
+// needle a rounding wide, whose direction no sum in doubles tells (two sums from other
+// starts may differ in sign).
+std::optional<ContourDirection> DirectionOf(const ClipVertex* first, size_t walkLimit) {
+  double sum = 0, terms = 0;
+  size_t count = 0;
+  const ClipVertex* last = first;
+  for (const ClipVertex* v = first->next; v != nullptr && v != first && count < walkLimit; v = v->next, ++count) {
+    const double term = (v->y + v->prev->y) * (v->x - v->prev->x);
+    sum += term;
+    terms += std::fabs(term);
+    last = v;
+  }
+  const double closing = (first->y + last->y) * (first->x - last->x);
+  sum += closing;
+  terms += std::fabs(closing);
+  const double rounding = static_cast<double>(count + 4) * kDoubleEpsilon * terms;
+  if (!std::isfinite(sum) || !std::isfinite(terms) || std::fabs(sum) <= rounding) return std::nullopt;
   return DirectionOfTrapezoidSum(sum);
 }
 
@@ -123,7 +137,7 @@ void Invariants::AfterNesting(const PathBooleanEngine& engine, const ClipVertex*
   size_t i = 0;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++i) {
     CheckInvariant(i < depths.size() && depths[i] >= 0, phase, "every contour has its nesting depth");
-    const std::optional<ContourDirection> direction = DirectionOf(c);
+    const std::optional<ContourDirection> direction = DirectionOf(c, WalkLimit(engine.mVerticesMade));
     if (!direction) continue;
     CheckInvariant(engine.mContours.at(c->contourNumber).direction == *direction, phase,
                    "a contour's record tells the way it runs");
