@@ -11,15 +11,16 @@
 // - chains linked: every contour of a chain starts at its first vertex and ends, within
 //   the walk limit, at one whose next is null; next and prev agree; only a contour's
 //   first vertex links to the next contour; a contour's vertices share its record;
-// - rings closed: an operand's contour, from its loops until the tracing, ends with a
-//   vertex that repeats its first;
+// - rings closed: an operand's contour, from its reading until the tracing, ends with a
+//   vertex that repeats its first (a subpath begun without a move starts at the pen);
 // - partners linked both ways: a vertex's partner has it for partner, lies in the other
 //   operand, and stands at its place (a snapped pair: within the distance it was snapped
 //   over);
 // - every edge labelled once: once labelled, every vertex with a partner says where the
 //   edge leaving it runs (outside, inside or along), none the sweep's crossing mark;
 // - nesting depths consistent: the contours at even depths all run one way and those at
-//   odd depths the other, as their records say;
+//   odd depths the other, as their records say (where a contour's sum tells its way beyond
+//   the rounding of its terms);
 // - the union's outline linked, its crossing counts even: every outline piece joins two
 //   places and is followed by one piece that starts where it ends and follows no other, so
 //   that at every place as many outline pieces leave as arrive.
