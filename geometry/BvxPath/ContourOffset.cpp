@@ -434,8 +434,8 @@ std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirst
     const std::size_t j = last ? 0 : i + 1;
     // A lone piece is its own neighbour; cutting it against itself would only lose it.
     if (j == i) continue;
-    const Curve a = pieces[i].curve;
-    const Curve b = pieces[j].curve;
+    const Curve& a = pieces[i].curve;
+    const Curve& b = pieces[j].curve;
     if (a.kind() == Curve::Kind::invalid || b.kind() == Curve::Kind::invalid) continue;
     const bool sameKind = (isQuadratic(a) && isQuadratic(b)) || (isCubic(a) && isCubic(b));
     if (sameKind &&
