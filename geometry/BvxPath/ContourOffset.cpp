@@ -32,9 +32,11 @@ Vector unitTangentOrZero(const Curve& curve, double t) {
   return curve.tangentUnitVector(t).value_or(Vector::zero);
 }
 
-// Curve::tangentUnitVectorFromDerivative, its common case worked out here: the offset asks
-// for three tangents of every piece it takes, and the call cost a third of them.
-std::optional<Vector> unitTangentFrom(const Curve& derivative, double t) {
+// Curve::tangentUnitVectorFromDerivative, its common case worked out in place: the offset
+// asks for three tangents of every piece it takes, two of them at an end, and the call and
+// the evaluation at a parameter not known ahead cost more than half of each.
+[[gnu::always_inline]] inline std::optional<Vector> unitTangentFrom(const Curve& derivative,
+                                                                    double t) {
   const Point d = derivative.value(t);
   const double squared = d.x * d.x + d.y * d.y;
   if (!std::isnormal(squared)) return Curve::tangentUnitVectorFromDerivative(derivative, t);
