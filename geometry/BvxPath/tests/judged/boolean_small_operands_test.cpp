@@ -16,20 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "../BooleanTestSupport.h"
 #include "KernelJudging.h"
 #include "region_judge/TableRows.h"
 
 namespace bvx::kernel_judged {
 namespace {
-
-Contour squareContour(double x, double y, double side, bool clockwise = false) {
-  const Point a(x, y);
-  const Point b(x, y + side);
-  const Point c(x + side, y + side);
-  const Point d(x + side, y);
-  return clockwise ? Contour::fromPolyLinearPoints(a, std::vector<Point>{d, c, b, a})
-                   : Contour::fromPolyLinearPoints(a, std::vector<Point>{b, c, d, a});
-}
 
 // Where the small square lies.
 enum class Placement { inside, apart, contourOfTheFirst, holeOfTheFirst };
@@ -98,7 +90,7 @@ SmallOperandCase smallOperandCase(Placement placement, const SmallSize& size,
                                   const region_judge::RowPlacement& at) {
   const double s = at.size;
   const double o = at.offset;
-  const Contour large = squareContour(o, o, s);
+  const Contour large = boolean_test::square(o, o, s);
   // About the tolerance the operands set, 1e-5 of the largest extent (of 1 at least): a
   // contour of the first beside the large square widens that operand by a quarter.
   const double extent = placement == Placement::contourOfTheFirst ? 1.25 * s : s;
@@ -106,9 +98,9 @@ SmallOperandCase smallOperandCase(Placement placement, const SmallSize& size,
   const double side = size.ofTolerance > 0 ? size.ofTolerance * tolerance : 1e-6;
   const bool beside = placement == Placement::apart || placement == Placement::contourOfTheFirst;
   const double x = beside ? o + 1.25 * s - side : o + 0.5 * s;
-  const Contour small = squareContour(x, o + 0.5 * s, side);
+  const Contour small = boolean_test::square(x, o + 0.5 * s, side);
   // A second operand that reaches neither the small square nor its place.
-  const Path other(squareContour(o + 0.6 * s, o + 0.1 * s, 0.3 * s));
+  const Path other(boolean_test::square(o + 0.6 * s, o + 0.1 * s, 0.3 * s));
   SmallOperandCase c{
       std::string("a square of ") + size.name + " " + placementName(placement) + " at " + at.name,
       {},
