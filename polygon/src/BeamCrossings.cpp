@@ -1,11 +1,11 @@
-// Crossings inside a scanbeam. The active list is in its order at the beam's bottom; a
-// stable sort by the exact x at the beam's top gives each edge its rank there, and every
-// pair out of rank order crosses inside the beam, once. The crossings are then worked as
-// swaps of neighbours in the order of their (rounded) y, a pair being queued whenever it
-// becomes neighbours out of rank order: whatever that order, each inverted pair is swapped
-// exactly once, so the windings are exact; only the places of the crossing points are
-// rounded. The order needs only rough places, in plain doubles; a crossing on the answer's
-// boundary gets its accurate point when it is worked.
+// Crossings inside a scanbeam. The active list is in its order at the beam's bottom; an
+// insertion sort by the exact x at the beam's top passes each edge over every edge it
+// crosses inside the beam, once: its swaps are the beam's crossings. They are worked as
+// swaps of neighbours in the order of their (rounded) places, each pair when it is the
+// lowest crossing whose edges are neighbours: whatever that order, each crossing is
+// swapped exactly once, so the windings are exact; only the places of the crossing points
+// are rounded. The order needs only rough places, in plain doubles; a crossing on the
+// answer's boundary gets its accurate point when it is worked.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,42 +18,67 @@ namespace polygon {
 
 namespace {
 
-// The heap's order: the lowest crossing first, then the leftmost.
-constexpr auto kLaterCrossing = [](const auto& a, const auto& b) {
-  if (a.at.y != b.at.y) return a.at.y > b.at.y;
-  return a.at.x > b.at.x;
+// The order of the crossings: the lowest first, then the leftmost.
+constexpr auto kEarlierCrossing = [](const auto& a, const auto& b) {
+  if (a.at.y != b.at.y) return a.at.y < b.at.y;
+  return a.at.x < b.at.x;
 };
+
+// The heap's order: the same, reversed.
+constexpr auto kLaterCrossing = [](const auto& a, const auto& b) { return kEarlierCrossing(b, a); };
+
+// The crossings a beam keeps in its list, per active edge and in all, beyond which it
+// works them through a heap of neighbours instead: a list of millions would hold
+// memory a heap of the active edges never needs.
+constexpr size_t kListedPerEdge = 16;
+constexpr size_t kListedAllowance = 1024;
+
+// How far the searches for the next pair of neighbours may go, in all, per crossing, before
+// the rest of the beam is worked through the heap. Rough places of crossings that (nearly)
+// coincide come in any order; where many edges pass through one point, nearly every
+// crossing would have to be searched for among the square of their number.
+constexpr size_t kSearchPerCrossing = 4;
+constexpr size_t kSearchAllowance = 64;
 
 }  // namespace
 
-bool Sweep::LessAtTop(int a, int b, double top) const {
-  const ActiveEdge& ea = mPool[a];
-  const ActiveEdge& eb = mPool[b];
-  const double difference = ea.xTop - eb.xTop;
-  const double bound = (ea.xTopError + eb.xTopError) * (1 + 4 * kRoundoff);
+bool Sweep::LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const {
+  const double difference = a.x - b.x;
+  const double bound = (a.error + b.error) * (1 + 4 * kRoundoff);
   if (difference > bound) return false;
   if (-difference > bound) return true;
-  const SweepEdge& sa = EdgeOf(a);
-  const SweepEdge& sb = EdgeOf(b);
+  const SweepEdge& sa = EdgeOf(a.index);
+  const SweepEdge& sb = EdgeOf(b.index);
   return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, top) < 0;
 }
 
-void Sweep::RankAtTop(double top) {
+bool Sweep::FindCrossings(double bottom, double top) {
   // Insertion sort: its swaps are the crossings, counted as work as they are found, so a
   // beam of millions of crossings is refused before any is worked.
-  mSorted = mActive;
-  for (size_t i = 1; i < mSorted.size(); ++i) {
-    size_t j = i;
-    std::uint64_t swaps = 0;
-    while (j > 0 && LessAtTop(mSorted[j], mSorted[j - 1], top)) {
-      std::swap(mSorted[j], mSorted[j - 1]);
-      --j;
-      ++swaps;
-    }
-    if (swaps > 0) AddWork(swaps * kMeetingWork);
+  const size_t count = mActive.size();
+  mAtTop.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const ActiveEdge& e = mPool[mActive[i]];
+    mAtTop[i] = {e.xTop, e.xTopError, mActive[i]};
   }
-  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
-  for (size_t i = 0; i < mSorted.size(); ++i) mRank[mSorted[i]] = static_cast<int>(i);
+  mCrossings.clear();
+  const size_t mostListed = kListedPerEdge * count + kListedAllowance;
+  bool listed = true;
+  for (size_t i = 1; i < count; ++i) {
+    const EdgeAtTop moving = mAtTop[i];
+    size_t j = i;
+    for (; j > 0 && LessAtTop(moving, mAtTop[j - 1], top); --j) {
+      if (listed) mCrossings.push_back({{}, mAtTop[j - 1].index, moving.index});
+      mAtTop[j] = mAtTop[j - 1];
+    }
+    if (j == i) continue;
+    mAtTop[j] = moving;
+    AddWork((i - j) * kMeetingWork);
+    if (mCrossings.size() > mostListed) listed = false;
+  }
+  if (!listed) return false;
+  for (Crossing& c : mCrossings) c.at = RoughCrossingPoint(c.left, c.right, bottom, top);
+  return true;
 }
 
 CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top) const {
@@ -68,19 +93,48 @@ CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top)
   return box;
 }
 
-void Sweep::PushCrossingIfInverted(int left, int right, double bottom, double top) {
-  if (mRank[left] < mRank[right]) return;
-  // The heap needs only the crossing's rough place: most crossings never reach the answer,
-  // and the accurate point is worked out for those that do (Cross).
-  const SweepEdge& a = EdgeOf(left);
-  const SweepEdge& b = EdgeOf(right);
-  const CrossingBox box = CrossingBoxOf(left, right, bottom, top);
-  mHeap.push_back({RoughCrossingOf(a.bottom, a.top, b.bottom, b.top, box), left, right});
-  std::push_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
+Point Sweep::RoughCrossingPoint(int left, int right, double bottom, double top) const {
+  // The order needs only the crossing's rough place: most crossings never reach the
+  // answer, and the accurate point is worked out for those that do (Cross).
+  const ActiveEdge& l = mPool[left];
+  const ActiveEdge& r = mPool[right];
+  return RoughCrossingOf({l.bottomX, l.bottomY}, {l.topX, l.topY}, {r.bottomX, r.bottomY}, {r.topX, r.topY},
+                         CrossingBoxOf(left, right, bottom, top));
 }
 
 void Sweep::ProcessBeam(double bottom, double top) {
-  RankAtTop(top);
+  if (!FindCrossings(bottom, top)) {
+    CrossByHeap(bottom, top);
+    return;
+  }
+  std::sort(mCrossings.begin(), mCrossings.end(), kEarlierCrossing);
+  size_t searchLeft = kSearchPerCrossing * mCrossings.size() + kSearchAllowance;
+  const auto begin = mCrossings.begin();
+  for (size_t k = 0; k < mCrossings.size(); ++k) {
+    if (!AreNeighbours(mCrossings[k])) {
+      // Some crossing between them comes first: the lowest of those whose edges are
+      // neighbours is worked now. One always is: edges out of their order at the top
+      // have two neighbours among them out of order.
+      size_t next = k + 1;
+      while (next < mCrossings.size() && !AreNeighbours(mCrossings[next])) ++next;
+      if (next == mCrossings.size()) throw PolygonInternalError("a beam's crossings have no neighbours left to swap");
+      if (next - k > searchLeft) {
+        CrossByHeap(bottom, top);
+        return;
+      }
+      searchLeft -= next - k;
+      std::rotate(begin + static_cast<std::ptrdiff_t>(k), begin + static_cast<std::ptrdiff_t>(next),
+                  begin + static_cast<std::ptrdiff_t>(next + 1));
+    }
+    Cross(mCrossings[k].left, mCrossings[k].right, bottom, top);
+  }
+}
+
+void Sweep::CrossByHeap(double bottom, double top) {
+  // The crossings left are the neighbours out of their order at the top, and those that
+  // become neighbours as they are worked: a heap holds the pairs that are neighbours.
+  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
+  for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   mHeap.clear();
   for (size_t k = 0; k + 1 < mActive.size(); ++k) PushCrossingIfInverted(mActive[k], mActive[k + 1], bottom, top);
   while (!mHeap.empty()) {
@@ -98,20 +152,29 @@ void Sweep::ProcessBeam(double bottom, double top) {
   }
 }
 
+void Sweep::PushCrossingIfInverted(int left, int right, double bottom, double top) {
+  if (mRank[left] < mRank[right]) return;
+  mHeap.push_back({RoughCrossingPoint(left, right, bottom, top), left, right});
+  std::push_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
+}
+
 void Sweep::Cross(int left, int right, double bottom, double top) {
   ActiveEdge& l = mPool[left];
   ActiveEdge& r = mPool[right];
-  const InsideSide leftBefore = mWindings.SideOf(l);
-  const InsideSide rightBefore = mWindings.SideOf(r);
+  // The answer's inside on either side of the pair and between them, before and after:
+  // only where these differ does the crossing lie on the answer's boundary.
+  const bool insideLeft = mRule.InsideResult(l.stateLeft);
+  const bool insideBetween = mRule.InsideResult(l.stateRight);
+  const bool insideRight = mRule.InsideResult(r.stateRight);
   mWindings.Swap(l, r);
   std::swap(mActive[l.position], mActive[r.position]);
   std::swap(l.position, r.position);
-  const InsideSide leftAfter = mWindings.SideOf(l);
-  const InsideSide rightAfter = mWindings.SideOf(r);
-  if (leftBefore == InsideSide::kNone && rightBefore == InsideSide::kNone && leftAfter == InsideSide::kNone &&
-      rightAfter == InsideSide::kNone) {
-    return;
-  }
+  const bool insideBetweenAfter = mRule.InsideResult(r.stateRight);
+  if (insideBetween == insideLeft && insideRight == insideLeft && insideBetweenAfter == insideLeft) return;
+  const InsideSide leftBefore = SideBetween(insideLeft, insideBetween);
+  const InsideSide rightBefore = SideBetween(insideBetween, insideRight);
+  const InsideSide leftAfter = SideBetween(insideBetweenAfter, insideRight);
+  const InsideSide rightAfter = SideBetween(insideLeft, insideBetweenAfter);
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
   const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));

@@ -189,28 +189,10 @@ void Sweep::PassUntouchedRun() {
   if (last >= 0) mWalk.belowState = mWalk.aboveState = mPool[last].stateRight;
 }
 
-void Sweep::PlaceInNextList(int index) {
-  ActiveEdge& e = mPool[index];
-  e.position = static_cast<int>(mNextActive.size());
-  mNextActive.push_back(index);
-  NoteWindings(e);
-  if (!mWalk.hasNext) return;
-  const double next = mWalk.next;
-  EstimateX(e, next);
-  if (e.position == 0 || mBeamHasCrossings) return;
-  // Whether the next beam has crossings: some neighbours out of order at its top.
-  const int previous = mNextActive[e.position - 1];
-  const ActiveEdge& p = mPool[previous];
-  const double difference = e.xTop - p.xTop;
-  const double bound = (p.xTopError + e.xTopError) * (1 + 4 * kRoundoff);
-  if (difference > bound) return;
-  if (-difference > bound) {
-    mBeamHasCrossings = true;
-    return;
-  }
+void Sweep::NoteOrderAtNextExactly(int previous, int index) {
   const SweepEdge& a = EdgeOf(previous);
   const SweepEdge& b = EdgeOf(index);
-  if (CompareLinesAtYExactly(a.bottom, a.top, b.bottom, b.top, next) > 0) mBeamHasCrossings = true;
+  if (CompareLinesAtYExactly(a.bottom, a.top, b.bottom, b.top, mWalk.next) > 0) mBeamHasCrossings = true;
 }
 
 void Sweep::ProcessPoint() {

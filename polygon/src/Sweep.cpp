@@ -46,6 +46,7 @@ void Sweep::AddWork(std::uint64_t units) {
 int Sweep::CompareToX(int index, double y, double x) const {
   // xTop holds the edge's x at the scanline being passed.
   const ActiveEdge& e = mPool[index];
+  if (e.topY == y) return (e.topX > x) - (e.topX < x);  // its end: exact
   const double difference = e.xTop - x;
   const double bound = e.xTopError * (1 + 4 * kRoundoff);
   if (difference > bound) return 1;
@@ -57,6 +58,7 @@ int Sweep::CompareToX(int index, double y, double x) const {
 bool Sweep::TieAt(int a, int b, double y) const {
   const ActiveEdge& ea = mPool[a];
   const ActiveEdge& eb = mPool[b];
+  if (ea.topY == y && eb.topY == y) return ea.topX == eb.topX;  // both end here: exact
   const double bound = (ea.xTopError + eb.xTopError) * (1 + 4 * kRoundoff);
   if (std::fabs(ea.xTop - eb.xTop) > bound) return false;
   const SweepEdge& sa = EdgeOf(a);

@@ -43,12 +43,23 @@ class Sweep {
     int left = -1;
     int right = -1;
   };
+  // An active edge's x at the beam's top, for the sort that finds the crossings.
+  struct EdgeAtTop {
+    double x = 0;
+    double error = 0;
+    int index = -1;
+  };
   void ProcessBeam(double bottom, double top);
-  void RankAtTop(double top);
+  bool FindCrossings(double bottom, double top);
+  bool LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const;
+  Point RoughCrossingPoint(int left, int right, double bottom, double top) const;
   CrossingBox CrossingBoxOf(int left, int right, double bottom, double top) const;
+  bool AreNeighbours(const Crossing& crossing) const {
+    return mPool[crossing.right].position == mPool[crossing.left].position + 1;
+  }
+  void CrossByHeap(double bottom, double top);
   void PushCrossingIfInverted(int left, int right, double bottom, double top);
   void Cross(int left, int right, double bottom, double top);
-  bool LessAtTop(int a, int b, double top) const;
 
   // --- The scanline pass (ScanlinePass.cpp) ---
   void ProcessScanline(double y, bool hasNext, double next);
@@ -64,7 +75,29 @@ class Sweep {
   int NewActiveEdge(std::span<const int> members);
   void CollectPieces(int leftBelow, int leftAbove, int rightBelow, int rightAbove);
   void UpdateCoverage();
-  void PlaceInNextList(int index);
+  // Puts the edge next in the list of the beam above, with its x at that beam's top, and
+  // notes whether it lies out of order there with the edge before it (then the beam has
+  // crossings). Inline: the scanline pass does this for nearly every edge.
+  void PlaceInNextList(int index) {
+    ActiveEdge& e = mPool[index];
+    e.position = static_cast<int>(mNextActive.size());
+    mNextActive.push_back(index);
+    NoteWindings(e);
+    if (!mWalk.hasNext) return;
+    EstimateX(e, mWalk.next);
+    if (e.position == 0 || mBeamHasCrossings) return;
+    const int previous = mNextActive[e.position - 1];
+    const ActiveEdge& p = mPool[previous];
+    const double difference = e.xTop - p.xTop;
+    const double bound = (p.xTopError + e.xTopError) * (1 + 4 * kXRoundoff);
+    if (difference > bound) return;
+    if (-difference > bound) {
+      mBeamHasCrossings = true;
+      return;
+    }
+    NoteOrderAtNextExactly(previous, index);
+  }
+  [[gnu::noinline]] void NoteOrderAtNextExactly(int previous, int index);
 
   // --- Shared helpers (Sweep.cpp) ---
   const SweepEdge& EdgeOf(int index) const { return mInput.edges[mPool[index].edge]; }
@@ -150,8 +183,9 @@ class Sweep {
   std::vector<StartedChain> mStarted;
 
   // The beam's scratch.
-  std::vector<int> mSorted;
-  std::vector<int> mRank;
+  std::vector<EdgeAtTop> mAtTop;     // the active edges by their x at the top
+  std::vector<Crossing> mCrossings;  // every crossing of the beam, by its rough place
+  std::vector<int> mRank;            // per active edge, its place in mAtTop (for CrossByHeap)
   std::vector<Crossing> mHeap;
 };
 
