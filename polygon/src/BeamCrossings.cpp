@@ -95,11 +95,16 @@ CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top)
 
 Point Sweep::RoughCrossingPoint(int left, int right, double bottom, double top) const {
   // The order needs only the crossing's rough place: most crossings never reach the
-  // answer, and the accurate point is worked out for those that do (Cross).
+  // answer, and the accurate point is worked out for those that do (Cross). The gap
+  // between the two edges closes linearly across the beam, from their estimates at its
+  // bottom to the overlap at its top.
   const ActiveEdge& l = mPool[left];
   const ActiveEdge& r = mPool[right];
-  return RoughCrossingOf({l.bottomX, l.bottomY}, {l.topX, l.topY}, {r.bottomX, r.bottomY}, {r.topX, r.topY},
-                         CrossingBoxOf(left, right, bottom, top));
+  const double gapBelow = std::max(r.xBottom - l.xBottom, 0.0);
+  const double overlapAbove = std::max(l.xTop - r.xTop, 0.0);
+  const double closing = gapBelow + overlapAbove;
+  const double s = closing > 0 ? gapBelow / closing : 0.5;
+  return {l.xBottom + s * (l.xTop - l.xBottom), bottom + s * (top - bottom)};
 }
 
 void Sweep::ProcessBeam(double bottom, double top) {

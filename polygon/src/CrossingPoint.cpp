@@ -94,18 +94,6 @@ Point CrossingOfBySplitting(const Point& aBottom, const Point& aTop, const Point
   return ClampedCrossing(aBottom, aTop, bBottom, bTop, box, false);
 }
 
-Point RoughCrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
-                      const CrossingBox& box) {
-  const double ax = aTop.x - aBottom.x, ay = aTop.y - aBottom.y;
-  const double bx = bTop.x - bBottom.x, by = bTop.y - bBottom.y;
-  const double t = ((bBottom.x - aBottom.x) * by - (bBottom.y - aBottom.y) * bx) / (ax * by - ay * bx);
-  Point p{aBottom.x + t * ax, aBottom.y + t * ay};
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {0.5 * (box.xLow + box.xHigh), 0.5 * (box.yLow + box.yHigh)};
-  if (box.xLow <= box.xHigh) p.x = std::clamp(p.x, box.xLow, box.xHigh);
-  p.y = std::clamp(p.y, box.yLow, box.yHigh);
-  return p;
-}
-
 double ParameterAlong(const Point& from, const Point& to, const Point& p) {
   if (p == from) return 0;
   if (p == to) return 1;
