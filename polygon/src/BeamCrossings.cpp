@@ -42,25 +42,25 @@ constexpr size_t kSearchAllowance = 64;
 
 }  // namespace
 
-bool Sweep::LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const {
+inline bool Sweep::LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const {
   const double difference = a.x - b.x;
   const double bound = (a.error + b.error) * (1 + 4 * kRoundoff);
   if (difference > bound) return false;
   if (-difference > bound) return true;
-  const SweepEdge& sa = EdgeOf(a.index);
-  const SweepEdge& sb = EdgeOf(b.index);
+  return LessAtTopExactly(a.index, b.index, top);
+}
+
+bool Sweep::LessAtTopExactly(int a, int b, double top) const {
+  const SweepEdge& sa = EdgeOf(a);
+  const SweepEdge& sb = EdgeOf(b);
   return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, top) < 0;
 }
 
 bool Sweep::FindCrossings(double bottom, double top) {
-  // Insertion sort: its swaps are the crossings, counted as work as they are found, so a
-  // beam of millions of crossings is refused before any is worked.
-  const size_t count = mActive.size();
-  mAtTop.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const ActiveEdge& e = mPool[mActive[i]];
-    mAtTop[i] = {e.xTop, e.xTopError, mActive[i]};
-  }
+  // Insertion sort of the edges' x at the top (the scanline pass listed them): its swaps
+  // are the crossings, counted as work as they are found, so a beam of millions of
+  // crossings is refused before any is worked.
+  const size_t count = mAtTop.size();
   mCrossings.clear();
   const size_t mostListed = kListedPerEdge * count + kListedAllowance;
   bool listed = true;

@@ -38,6 +38,7 @@ void Sweep::ProcessScanline(double y, bool hasNext, double next) {
   mWalk.pendingHorizontal = -1;
   ++mStamp;
   mNextActive.clear();
+  mNextAtTop.clear();
   GatherHorizontals(y);
   const size_t firstStart = mNextEdge;
   while (FindPoint()) {
@@ -49,6 +50,7 @@ void Sweep::ProcessScanline(double y, bool hasNext, double next) {
     throw PolygonInternalError("a scanline's pass ended inside a horizontal edge");
   }
   mActive.swap(mNextActive);
+  mAtTop.swap(mNextAtTop);
 }
 
 void Sweep::GatherHorizontals(double y) {
@@ -167,32 +169,55 @@ void Sweep::PassUntouchedRun() {
   // The edges that surely pass the scanline alone, left of the next vertex and apart from
   // their neighbours, decided by the estimates alone: most of the list.
   const double y = mWalk.y;
+  const double limit = mWalk.vertexLimit;
   const size_t count = mActive.size();
-  size_t k = mWalk.old;
-  int last = -1;
-  while (k < count) {
-    const int index = mActive[k];
-    ActiveEdge& e = mPool[index];
+  const size_t first = mWalk.old;
+  size_t end = first;
+  for (; end < count; ++end) {
+    ActiveEdge& e = mPool[mActive[end]];
     if (e.topY == y) break;
     const double bound = e.xTopError * (1 + 4 * kRoundoff);
-    if (!(e.xTop - mWalk.vertexLimit < -bound)) break;
-    if (k + 1 < count) {
-      const ActiveEdge& next = mPool[mActive[k + 1]];
+    if (!(e.xTop - limit < -bound)) break;
+    if (end + 1 < count) {
+      const ActiveEdge& next = mPool[mActive[end + 1]];
       if (!(next.xTop - e.xTop > (next.xTopError + e.xTopError) * (1 + 4 * kRoundoff))) break;
     }
     e.xBottom = e.xTop;
-    PlaceInNextList(index);
-    last = index;
-    ++k;
   }
-  mWalk.old = k;
-  if (last >= 0) mWalk.belowState = mWalk.aboveState = mPool[last].stateRight;
+  if (end == first) return;
+  PlaceInNextList(std::span<const int>(mActive).subspan(first, end - first));
+  mWalk.old = end;
+  mWalk.belowState = mWalk.aboveState = mPool[mActive[end - 1]].stateRight;
 }
 
-void Sweep::NoteOrderAtNextExactly(int previous, int index) {
-  const SweepEdge& a = EdgeOf(previous);
-  const SweepEdge& b = EdgeOf(index);
-  if (CompareLinesAtYExactly(a.bottom, a.top, b.bottom, b.top, mWalk.next) > 0) mBeamHasCrossings = true;
+void Sweep::PlaceInNextList(std::span<const int> run) {
+  const size_t base = mNextActive.size();
+  mNextActive.insert(mNextActive.end(), run.begin(), run.end());
+  const bool hasNext = mWalk.hasNext;
+  const double next = mWalk.next;
+  bool crossings = mBeamHasCrossings;
+  for (size_t k = 0; k < run.size(); ++k) {
+    const int index = run[k];
+    ActiveEdge& e = mPool[index];
+    e.position = static_cast<int>(base + k);
+    NoteWindings(e);
+    if (!hasNext) continue;
+    EstimateX(e, next);
+    if (!crossings && !mNextAtTop.empty()) {
+      const EdgeAtTop& previous = mNextAtTop.back();
+      const double difference = e.xTop - previous.x;
+      const double bound = (previous.error + e.xTopError) * (1 + 4 * kRoundoff);
+      if (!(difference > bound)) crossings = -difference > bound || OutOfOrderExactly(previous.index, index, next);
+    }
+    mNextAtTop.push_back({e.xTop, e.xTopError, index});
+  }
+  mBeamHasCrossings = crossings;
+}
+
+bool Sweep::OutOfOrderExactly(int left, int right, double y) const {
+  const SweepEdge& a = EdgeOf(left);
+  const SweepEdge& b = EdgeOf(right);
+  return CompareLinesAtYExactly(a.bottom, a.top, b.bottom, b.top, y) > 0;
 }
 
 void Sweep::ProcessPoint() {

@@ -52,6 +52,7 @@ class Sweep {
   void ProcessBeam(double bottom, double top);
   bool FindCrossings(double bottom, double top);
   bool LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const;
+  [[gnu::noinline]] bool LessAtTopExactly(int a, int b, double top) const;
   Point RoughCrossingPoint(int left, int right, double bottom, double top) const;
   CrossingBox CrossingBoxOf(int left, int right, double bottom, double top) const;
   bool AreNeighbours(const Crossing& crossing) const {
@@ -75,29 +76,12 @@ class Sweep {
   int NewActiveEdge(std::span<const int> members);
   void CollectPieces(int leftBelow, int leftAbove, int rightBelow, int rightAbove);
   void UpdateCoverage();
-  // Puts the edge next in the list of the beam above, with its x at that beam's top, and
-  // notes whether it lies out of order there with the edge before it (then the beam has
-  // crossings). Inline: the scanline pass does this for nearly every edge.
-  void PlaceInNextList(int index) {
-    ActiveEdge& e = mPool[index];
-    e.position = static_cast<int>(mNextActive.size());
-    mNextActive.push_back(index);
-    NoteWindings(e);
-    if (!mWalk.hasNext) return;
-    EstimateX(e, mWalk.next);
-    if (e.position == 0 || mBeamHasCrossings) return;
-    const int previous = mNextActive[e.position - 1];
-    const ActiveEdge& p = mPool[previous];
-    const double difference = e.xTop - p.xTop;
-    const double bound = (p.xTopError + e.xTopError) * (1 + 4 * kXRoundoff);
-    if (difference > bound) return;
-    if (-difference > bound) {
-      mBeamHasCrossings = true;
-      return;
-    }
-    NoteOrderAtNextExactly(previous, index);
-  }
-  [[gnu::noinline]] void NoteOrderAtNextExactly(int previous, int index);
+  // Puts the edges next in the list of the beam above, with their x at that beam's top,
+  // and notes whether one lies out of order there with the edge before it (then that beam
+  // has crossings). The scanline pass does this for nearly every edge, most of them in runs.
+  void PlaceInNextList(std::span<const int> run);
+  void PlaceInNextList(int index) { PlaceInNextList(std::span<const int>(&index, 1)); }
+  [[gnu::noinline]] bool OutOfOrderExactly(int left, int right, double y) const;
 
   // --- Shared helpers (Sweep.cpp) ---
   const SweepEdge& EdgeOf(int index) const { return mInput.edges[mPool[index].edge]; }
@@ -183,9 +167,10 @@ class Sweep {
   std::vector<StartedChain> mStarted;
 
   // The beam's scratch.
-  std::vector<EdgeAtTop> mAtTop;     // the active edges by their x at the top
-  std::vector<Crossing> mCrossings;  // every crossing of the beam, by its rough place
-  std::vector<int> mRank;            // per active edge, its place in mAtTop (for CrossByHeap)
+  std::vector<EdgeAtTop> mAtTop;      // the active edges' x at the top: in the list's order, then sorted
+  std::vector<EdgeAtTop> mNextAtTop;  // the same for the next beam, as the scanline pass builds it
+  std::vector<Crossing> mCrossings;   // every crossing of the beam, by its rough place
+  std::vector<int> mRank;             // per active edge, its place in mAtTop (for CrossByHeap)
   std::vector<Crossing> mHeap;
 };
 
