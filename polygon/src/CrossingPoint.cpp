@@ -42,15 +42,7 @@ template <class Product>
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// Half the work of the crossing is its seven exact products: where the processor fuses a
-// multiply and an add, each is two operations instead of seventeen.
-struct FusedProduct {
-  [[gnu::always_inline]] static void Of(double a, double b, double& product, double& error) {
-    product = a * b;
-    error = __builtin_fma(a, b, -product);
-  }
-};
-
+// Half the work of the crossing is its seven exact products.
 [[gnu::target("fma")]] bool FusedCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom,
                                           const Point& bTop, Point& p) {
   return DoubleDoubleCrossing<FusedProduct>(aBottom, aTop, bBottom, bTop, p);
@@ -58,9 +50,8 @@ struct FusedProduct {
 
 bool AccurateCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, Point& p,
                       bool mayFuse) {
-  static const bool fused = __builtin_cpu_supports("fma");
-  return fused && mayFuse ? FusedCrossing(aBottom, aTop, bBottom, bTop, p)
-                          : DoubleDoubleCrossing<SplitProduct>(aBottom, aTop, bBottom, bTop, p);
+  return mayFuse && ProcessorFuses() ? FusedCrossing(aBottom, aTop, bBottom, bTop, p)
+                                     : DoubleDoubleCrossing<SplitProduct>(aBottom, aTop, bBottom, bTop, p);
 }
 #else
 bool AccurateCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, Point& p,
