@@ -33,6 +33,9 @@ constexpr auto kLaterCrossing = [](const auto& a, const auto& b) { return kEarli
 constexpr size_t kListedPerEdge = 16;
 constexpr size_t kListedAllowance = 1024;
 
+// Crossings this few are sorted by insertion, in a beam or in one of its bands.
+constexpr size_t kSortedDirectly = 16;
+
 // How far the searches for the next pair of neighbours may go, in all, per crossing, before
 // the rest of the beam is worked through the heap. Rough places of crossings that (nearly)
 // coincide come in any order; where many edges pass through one point, nearly every
@@ -107,12 +110,46 @@ Point Sweep::RoughCrossingPoint(int left, int right, double bottom, double top) 
   return {l.xBottom + s * (l.xTop - l.xBottom), bottom + s * (top - bottom)};
 }
 
+void Sweep::SortCrossings(double bottom, double top) {
+  // A sort by comparisons guesses wrong at nearly every other comparison, and a beam of a
+  // dense star holds hundreds of crossings: they are dealt into as many bands across the
+  // beam first (by their rough height, in order), each band then sorted on its own.
+  const size_t count = mCrossings.size();
+  if (count > kSortedDirectly) {
+    const double perHeight = static_cast<double>(count) / (top - bottom);
+    const auto bandOf = [&](const Crossing& c) {
+      return std::min(count - 1, static_cast<size_t>((c.at.y - bottom) * perHeight));
+    };
+    mBandEnds.assign(count, 0);
+    for (const Crossing& c : mCrossings) ++mBandEnds[bandOf(c)];
+    for (size_t b = 1; b < count; ++b) mBandEnds[b] += mBandEnds[b - 1];
+    mDealt.resize(count);
+    for (auto c = mCrossings.rbegin(); c != mCrossings.rend(); ++c) mDealt[--mBandEnds[bandOf(*c)]] = *c;
+    mCrossings.swap(mDealt);
+    // mBandEnds now holds each band's start.
+    for (size_t b = 0; b < count; ++b) {
+      const size_t end = b + 1 < count ? mBandEnds[b + 1] : count;
+      if (end - mBandEnds[b] > kSortedDirectly) {
+        std::sort(mCrossings.begin() + static_cast<std::ptrdiff_t>(mBandEnds[b]),
+                  mCrossings.begin() + static_cast<std::ptrdiff_t>(end), kEarlierCrossing);
+      }
+    }
+  }
+  // What is left out of order lies within small bands.
+  for (size_t i = 1; i < count; ++i) {
+    const Crossing moving = mCrossings[i];
+    size_t j = i;
+    for (; j > 0 && kEarlierCrossing(moving, mCrossings[j - 1]); --j) mCrossings[j] = mCrossings[j - 1];
+    mCrossings[j] = moving;
+  }
+}
+
 void Sweep::ProcessBeam(double bottom, double top) {
   if (!FindCrossings(bottom, top)) {
     CrossByHeap(bottom, top);
     return;
   }
-  std::sort(mCrossings.begin(), mCrossings.end(), kEarlierCrossing);
+  SortCrossings(bottom, top);
   size_t searchLeft = kSearchPerCrossing * mCrossings.size() + kSearchAllowance;
   const auto begin = mCrossings.begin();
   for (size_t k = 0; k < mCrossings.size(); ++k) {

@@ -51,6 +51,7 @@ class Sweep {
   };
   void ProcessBeam(double bottom, double top);
   bool FindCrossings(double bottom, double top);
+  void SortCrossings(double bottom, double top);
   bool LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const;
   [[gnu::noinline]] bool LessAtTopExactly(int a, int b, double top) const;
   Point RoughCrossingPoint(int left, int right, double bottom, double top) const;
@@ -170,7 +171,9 @@ class Sweep {
   std::vector<EdgeAtTop> mAtTop;      // the active edges' x at the top: in the list's order, then sorted
   std::vector<EdgeAtTop> mNextAtTop;  // the same for the next beam, as the scanline pass builds it
   std::vector<Crossing> mCrossings;   // every crossing of the beam, by its rough place
-  std::vector<int> mRank;             // per active edge, its place in mAtTop (for CrossByHeap)
+  std::vector<Crossing> mDealt;       // the same dealt into bands, for their sort
+  std::vector<size_t> mBandEnds;
+  std::vector<int> mRank;  // per active edge, its place in mAtTop (for CrossByHeap)
   std::vector<Crossing> mHeap;
 };
 
