@@ -111,10 +111,12 @@ class Windings {
       return;
     }
     right.stateLeft = left.stateLeft;
-    if (left.own.operand == right.own.operand) {
-      right.own.windLeft = left.own.windLeft;
-      left.own.windLeft = right.own.windLeft + right.own.delta;
-    }
+    // (Worked out, not branched on: whether two crossing edges share an operand is anyone's
+    // guess.)
+    const int shared = left.own.operand == right.own.operand ? 1 : 0;
+    const int rightWind = right.own.windLeft + shared * (left.own.windLeft - right.own.windLeft);
+    left.own.windLeft += shared * (rightWind + right.own.delta - left.own.windLeft);
+    right.own.windLeft = rightWind;
     Refresh(right);
     left.stateLeft = right.stateRight;
     Refresh(left);

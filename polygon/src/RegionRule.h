@@ -15,14 +15,15 @@ class RegionRule {
  public:
   RegionRule(std::span<const FillRule> rules, Operation operation);
 
-  bool InsideOperand(int operand, int winding) const { return mEvenOdd[operand] ? (winding & 1) != 0 : winding != 0; }
+  // An odd winding under the even-odd rule, any but zero under the non-zero rule.
+  bool InsideOperand(int operand, int winding) const { return (winding & mWindingMask[operand]) != 0; }
 
   // The state's change where operand's winding goes from `before` to `after`. (Without
   // branches: a crossing asks this of both its edges, and which way it goes is anyone's guess.)
   int StateChange(int operand, int before, int after) const {
     const int change =
         static_cast<int>(InsideOperand(operand, after)) - static_cast<int>(InsideOperand(operand, before));
-    return change * (operand == 0 ? 1 : mOtherWeight);
+    return change * mWeight[operand];
   }
 
   // Whether the answer is inside where the state is `state`: looked up, for the same reason.
@@ -33,7 +34,8 @@ class RegionRule {
   int OperandCount() const { return mOperandCount; }
 
  private:
-  std::vector<unsigned char> mEvenOdd;
+  std::vector<int> mWindingMask;  // per operand, 1 for the even-odd rule, all bits for the non-zero rule
+  std::vector<int> mWeight;       // per operand, its weight in the state
   int mOperandCount;
   int mOtherWeight;                           // the weight of operands after the first: 2 for a difference, else 1
   std::vector<unsigned char> mInsideByState;  // per state from 0 to the largest
