@@ -43,6 +43,53 @@ constexpr size_t kSortedDirectly = 16;
 constexpr size_t kSearchPerCrossing = 4;
 constexpr size_t kSearchAllowance = 64;
 
+// The answer's boundary at a crossing of two edges, `l` left of `r` below it: it runs along
+// up to four pieces, counter-clockwise l below, r below, l above (now right), r above (now
+// left), between four sectors: below (between l and r), right, above, left. A piece lies on
+// the boundary where the sectors beside it differ; the output runs into the crossing along
+// a piece below with the inside on its left, or along a piece above with the inside on its
+// right, and out along the piece before it (clockwise), the inside between the two. The
+// joins, for each of the sixteen ways the sectors can be inside, in the order of the
+// incoming pieces.
+enum : int { kLeftBelow, kRightBelow, kLeftAbove, kRightAbove };
+constexpr int EdgeOfPiece(int piece) { return piece == kLeftBelow || piece == kLeftAbove ? 0 : 1; }
+constexpr bool IsBelow(int piece) { return piece == kLeftBelow || piece == kRightBelow; }
+
+constexpr int SectorsInside(bool left, bool below, bool right, bool above) {
+  return (left ? 1 : 0) | (below ? 2 : 0) | (right ? 4 : 0) | (above ? 8 : 0);
+}
+
+struct CrossingJoins {
+  int count = 0;
+  int in[2] = {};
+  int out[2] = {};
+};
+
+constexpr std::array<CrossingJoins, 16> kCrossingJoins = [] {
+  std::array<CrossingJoins, 16> table{};
+  for (int sectors = 0; sectors < 16; ++sectors) {
+    const bool left = (sectors & 1) != 0, below = (sectors & 2) != 0, right = (sectors & 4) != 0,
+               above = (sectors & 8) != 0;
+    // Each piece between the sectors on its left and on its right, going up.
+    const bool pieceLeft[4] = {left, below, above, left};
+    const bool pieceRight[4] = {below, right, right, above};
+    int present[4] = {};
+    int count = 0;
+    for (int piece = 0; piece < 4; ++piece) {
+      if (pieceLeft[piece] != pieceRight[piece]) present[count++] = piece;
+    }
+    const auto incoming = [&](int piece) { return IsBelow(piece) ? pieceLeft[piece] : pieceRight[piece]; };
+    for (int k = 0; k < count; ++k) {
+      if (!incoming(present[k])) continue;
+      CrossingJoins& joins = table[sectors];
+      joins.in[joins.count] = present[k];
+      joins.out[joins.count] = present[(k + count - 1) % count];
+      ++joins.count;
+    }
+  }
+  return table;
+}();
+
 }  // namespace
 
 inline bool Sweep::LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const {
@@ -213,47 +260,48 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   std::swap(l.position, r.position);
   const bool insideBetweenAfter = mRule.InsideResult(r.stateRight);
   if (insideBetween == insideLeft && insideRight == insideLeft && insideBetweenAfter == insideLeft) return;
-  const InsideSide leftBefore = SideBetween(insideLeft, insideBetween);
-  const InsideSide rightBefore = SideBetween(insideBetween, insideRight);
-  const InsideSide leftAfter = SideBetween(insideBetweenAfter, insideRight);
-  const InsideSide rightAfter = SideBetween(insideLeft, insideBetweenAfter);
+  const CrossingJoins& joins =
+      kCrossingJoins[SectorsInside(insideLeft, insideBetween, insideRight, insideBetweenAfter)];
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
   const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));
   // The crossing's place on each edge, for the pieces below and above it alike.
-  const EdgePlace leftPlace = a.PlaceOf(at);
-  const EdgePlace rightPlace = b.PlaceOf(at);
-  // Counter-clockwise around the crossing: below from left to right, above from right to
-  // left (where `left` now stands right of `right`). Four at the most, kept on the stack.
-  std::array<JunctionPiece, 4> pieces;
-  std::array<int, 4> owners;
-  size_t count = 0;
-  const auto add = [&](int index, bool existing, InsideSide side) {
-    if (side == InsideSide::kNone) return;
-    JunctionPiece& piece = pieces[count];
-    piece.existing = existing;
-    piece.chain = existing ? mPool[index].chain : -1;
-    // Below, the output runs up into the crossing when the inside is on the left; above,
-    // it runs down into it when the inside is on the right.
-    piece.incoming = existing ? side == InsideSide::kLeft : side == InsideSide::kRight;
-    piece.place = index == left ? leftPlace : rightPlace;
-    owners[count++] = index;
+  const EdgePlace places[2] = {a.PlaceOf(at), b.PlaceOf(at)};
+  const int chainsBelow[2] = {l.chain, r.chain};
+  int chainsAbove[2] = {-1, -1};
+  int started = -1;
+  const auto chainBelow = [&](int piece) {
+    const int chain = chainsBelow[EdgeOfPiece(piece)];
+    if (chain < 0) throw PolygonInternalError("a boundary edge carries no output chain");
+    return chain;
   };
-  add(left, true, leftBefore);
-  add(right, true, rightBefore);
-  add(left, false, leftAfter);
-  add(right, false, rightAfter);
-  mStarted.clear();
-  ResolveJunction(std::span<JunctionPiece>(pieces.data(), count), at, -1, -1, mChains, mStarted);
-  l.chain = -1;
-  r.chain = -1;
-  for (size_t k = 0; k < count; ++k) {
-    if (!pieces[k].existing) mPool[owners[k]].chain = pieces[k].chain;
+  for (int k = 0; k < joins.count; ++k) {
+    const int in = joins.in[k];
+    const int out = joins.out[k];
+    VertexSource source;
+    source.arriving = places[EdgeOfPiece(in)];
+    source.leaving = places[EdgeOfPiece(out)];
+    // The output runs on along one edge through the crossing: no point is needed there.
+    const bool straight = EdgeOfPiece(in) == EdgeOfPiece(out);
+    if (IsBelow(in) && IsBelow(out)) {
+      mChains.Join(chainBelow(in), chainBelow(out), at, source);
+    } else if (IsBelow(in)) {
+      const int chain = mChains.Find(chainBelow(in));
+      if (!straight) mChains.Append(chain, at, source);
+      chainsAbove[EdgeOfPiece(out)] = chain;
+    } else if (IsBelow(out)) {
+      const int chain = mChains.Find(chainBelow(out));
+      if (!straight) mChains.Prepend(chain, at, source);
+      chainsAbove[EdgeOfPiece(in)] = chain;
+    } else {
+      started = mChains.Start(at, source);
+      chainsAbove[0] = chainsAbove[1] = started;
+    }
   }
+  l.chain = chainsAbove[0];
+  r.chain = chainsAbove[1];
   // A chain started here begins between the two edges above, `right` now on the left.
-  for (const StartedChain& started : mStarted) {
-    mChains.SetLeftNeighbour(started.chain, NearestChainLeftOf(mActive, r.position));
-  }
+  if (started >= 0) mChains.SetLeftNeighbour(started, NearestChainLeftOf(mActive, r.position));
 }
 
 }  // namespace polygon
