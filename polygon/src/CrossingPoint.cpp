@@ -88,9 +88,11 @@ Point CrossingOfBySplitting(const Point& aBottom, const Point& aTop, const Point
 double ParameterAlong(const Point& from, const Point& to, const Point& p) {
   if (p == from) return 0;
   if (p == to) return 1;
-  const bool alongX = std::fabs(to.x - from.x) >= std::fabs(to.y - from.y);
-  const double t = alongX ? (p.x - from.x) / (to.x - from.x) : (p.y - from.y) / (to.y - from.y);
-  return std::clamp(t, 0.0, 1.0);
+  // (Indexed, not branched on: which axis an output edge spans more of is anyone's guess.)
+  const double spans[2] = {to.y - from.y, to.x - from.x};
+  const double alongs[2] = {p.y - from.y, p.x - from.x};
+  const int axis = std::fabs(spans[1]) >= std::fabs(spans[0]) ? 1 : 0;
+  return std::clamp(alongs[axis] / spans[axis], 0.0, 1.0);
 }
 
 }  // namespace polygon
