@@ -18,10 +18,6 @@ using exact::ExpansionSum;
 using exact::NegateExpansion;
 using exact::ScaleExpansion;
 
-// The bound for a two-by-two determinant of differences, (3 + 16 eps) eps times the sum
-// of the terms' magnitudes.
-constexpr double kDeterminantBound = (3.0 + 16.0 * kRoundoff) * kRoundoff;
-
 // (a1 - a0) * (b1 - b0) exactly, up to 8 components; returns the length.
 int ProductOfDifferences(double a1, double a0, double b1, double b0, double* h) {
   double a[2], b[2], partial[4];
@@ -117,12 +113,7 @@ int LinesAtYInDoubleDouble(const Point& aBottom, const Point& aTop, const Point&
 
 }  // namespace
 
-int Orient(const Point& a, const Point& b, const Point& c) {
-  const double left = (b.x - a.x) * (c.y - a.y);
-  const double right = (b.y - a.y) * (c.x - a.x);
-  const double determinant = left - right;
-  const double bound = kDeterminantBound * (std::fabs(left) + std::fabs(right));
-  if (determinant > bound || -determinant > bound) return SignOf(determinant);
+int OrientExactly(const Point& a, const Point& b, const Point& c) {
   return DeterminantSignExactly({b.x, a.x}, {c.y, a.y}, {b.y, a.y}, {c.x, a.x});
 }
 
