@@ -193,25 +193,7 @@ void Sweep::PassUntouchedRun() {
 void Sweep::PlaceInNextList(std::span<const int> run) {
   const size_t base = mNextActive.size();
   mNextActive.insert(mNextActive.end(), run.begin(), run.end());
-  const bool hasNext = mWalk.hasNext;
-  const double next = mWalk.next;
-  bool crossings = mBeamHasCrossings;
-  for (size_t k = 0; k < run.size(); ++k) {
-    const int index = run[k];
-    ActiveEdge& e = mPool[index];
-    e.position = static_cast<int>(base + k);
-    NoteWindings(e);
-    if (!hasNext) continue;
-    EstimateX(e, next);
-    if (!crossings && !mNextAtTop.empty()) {
-      const EdgeAtTop& previous = mNextAtTop.back();
-      const double difference = e.xTop - previous.x;
-      const double bound = (previous.error + e.xTopError) * (1 + 4 * kRoundoff);
-      if (!(difference > bound)) crossings = -difference > bound || OutOfOrderExactly(previous.index, index, next);
-    }
-    mNextAtTop.push_back({e.xTop, e.xTopError, index});
-  }
-  mBeamHasCrossings = crossings;
+  for (size_t k = 0; k < run.size(); ++k) PlaceAt(run[k], base + k);
 }
 
 bool Sweep::OutOfOrderExactly(int left, int right, double y) const {

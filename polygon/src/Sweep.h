@@ -81,7 +81,26 @@ class Sweep {
   // and notes whether one lies out of order there with the edge before it (then that beam
   // has crossings). The scanline pass does this for nearly every edge, most of them in runs.
   void PlaceInNextList(std::span<const int> run);
-  void PlaceInNextList(int index) { PlaceInNextList(std::span<const int>(&index, 1)); }
+  void PlaceInNextList(int index) {
+    PlaceAt(index, mNextActive.size());
+    mNextActive.push_back(index);
+  }
+  void PlaceAt(int index, size_t position) {
+    ActiveEdge& e = mPool[index];
+    e.position = static_cast<int>(position);
+    NoteWindings(e);
+    if (!mWalk.hasNext) return;
+    EstimateX(e, mWalk.next);
+    if (!mBeamHasCrossings && !mNextAtTop.empty()) {
+      const EdgeAtTop& previous = mNextAtTop.back();
+      const double difference = e.xTop - previous.x;
+      const double bound = (previous.error + e.xTopError) * (1 + 4 * kXRoundoff);
+      if (!(difference > bound)) {
+        mBeamHasCrossings = -difference > bound || OutOfOrderExactly(previous.index, index, mWalk.next);
+      }
+    }
+    mNextAtTop.push_back({e.xTop, e.xTopError, index});
+  }
   [[gnu::noinline]] bool OutOfOrderExactly(int left, int right, double y) const;
 
   // --- Shared helpers (Sweep.cpp) ---
