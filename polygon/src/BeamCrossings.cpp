@@ -278,9 +278,7 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   for (int k = 0; k < joins.count; ++k) {
     const int in = joins.in[k];
     const int out = joins.out[k];
-    VertexSource source;
-    source.arriving = places[EdgeOfPiece(in)];
-    source.leaving = places[EdgeOfPiece(out)];
+    const VertexSource source{-1, -1, places[EdgeOfPiece(in)], places[EdgeOfPiece(out)]};
     // The output runs on along one edge through the crossing: no point is needed there.
     const bool straight = EdgeOfPiece(in) == EdgeOfPiece(out);
     if (IsBelow(in) && IsBelow(out)) {
