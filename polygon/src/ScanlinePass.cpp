@@ -193,7 +193,9 @@ void Sweep::PassUntouchedRun() {
 void Sweep::PlaceInNextList(std::span<const int> run) {
   const size_t base = mNextActive.size();
   mNextActive.insert(mNextActive.end(), run.begin(), run.end());
-  for (size_t k = 0; k < run.size(); ++k) PlaceAt(run[k], base + k);
+  Placing placing = StartPlacing();
+  for (size_t k = 0; k < run.size(); ++k) PlaceAt(run[k], base + k, placing);
+  mBeamHasCrossings = placing.crossings;
 }
 
 bool Sweep::OutOfOrderExactly(int left, int right, double y) const {

@@ -15,8 +15,7 @@ Sweep::Sweep(std::span<const InputRing> rings, std::span<const FillRule> rules, 
       mRule(rules, operation),
       mWindings(mRule, mPool),
       mMaxWork(limits.maxWork),
-      mLastWind(rules.size(), 0),
-      mLastWindStamp(rules.size(), 0) {}
+      mLastWinds(rules.size()) {}
 
 BooleanResult Sweep::Run() {
   const std::vector<double>& scanlines = mInput.scanlines;
@@ -66,11 +65,8 @@ bool Sweep::TieAt(int a, int b, double y) const {
   return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, y) == 0;
 }
 
-void Sweep::NoteBundleWindings(const ActiveEdge& e) {
-  for (const Contribution& c : mPool.Bundle(e).operands) {
-    mLastWind[c.operand] = c.windLeft + c.delta;
-    mLastWindStamp[c.operand] = mStamp;
-  }
+Sweep::Placing Sweep::StartPlacing() {
+  return {mWalk.hasNext, mWalk.next, mStamp, mLastWinds.data(), mBeamHasCrossings};
 }
 
 int Sweep::VertexOfEdgeAt(const SweepEdge& e, const Point& p) const {

@@ -82,21 +82,43 @@ class Sweep {
   // has crossings). The scanline pass does this for nearly every edge, most of them in runs.
   void PlaceInNextList(std::span<const int> run);
   void PlaceInNextList(int index) {
-    PlaceAt(index, mNextActive.size());
+    Placing placing = StartPlacing();
+    PlaceAt(index, mNextActive.size(), placing);
     mNextActive.push_back(index);
+    mBeamHasCrossings = placing.crossings;
   }
-  void PlaceAt(int index, size_t position) {
+  // Per operand, its winding just left of where the scanline pass is, above the scanline;
+  // valid for the stamp of the current pass only.
+  struct LastWind {
+    int wind = 0;
+    std::uint32_t stamp = 0;
+  };
+  // What placing an edge reads and writes besides the edge, held apart for a run of them.
+  struct Placing {
+    bool hasNext = false;
+    double next = 0;
+    std::uint32_t stamp = 0;
+    LastWind* lastWinds = nullptr;
+    bool crossings = false;
+  };
+  Placing StartPlacing();
+  void PlaceAt(int index, size_t position, Placing& placing) {
     ActiveEdge& e = mPool[index];
     e.position = static_cast<int>(position);
-    NoteWindings(e);
-    if (!mWalk.hasNext) return;
-    EstimateX(e, mWalk.next);
-    if (!mBeamHasCrossings && !mNextAtTop.empty()) {
+    placing.lastWinds[e.own.operand] = {e.own.windLeft + e.own.delta, placing.stamp};
+    if (e.IsBundle()) {
+      for (const Contribution& c : mPool.Bundle(e).operands) {
+        placing.lastWinds[c.operand] = {c.windLeft + c.delta, placing.stamp};
+      }
+    }
+    if (!placing.hasNext) return;
+    EstimateX(e, placing.next);
+    if (!placing.crossings && !mNextAtTop.empty()) {
       const EdgeAtTop& previous = mNextAtTop.back();
       const double difference = e.xTop - previous.x;
       const double bound = (previous.error + e.xTopError) * (1 + 4 * kXRoundoff);
       if (!(difference > bound)) {
-        mBeamHasCrossings = -difference > bound || OutOfOrderExactly(previous.index, index, mWalk.next);
+        placing.crossings = -difference > bound || OutOfOrderExactly(previous.index, index, placing.next);
       }
     }
     mNextAtTop.push_back({e.xTop, e.xTopError, index});
@@ -117,13 +139,10 @@ class Sweep {
   }
   int CompareToX(int index, double y, double x) const;
   bool TieAt(int a, int b, double y) const;
-  int LastWinding(int operand) const { return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0; }
-  void NoteWindings(const ActiveEdge& e) {
-    mLastWind[e.own.operand] = e.own.windLeft + e.own.delta;
-    mLastWindStamp[e.own.operand] = mStamp;
-    if (e.IsBundle()) NoteBundleWindings(e);
+  int LastWinding(int operand) const {
+    const LastWind& last = mLastWinds[operand];
+    return last.stamp == mStamp ? last.wind : 0;
   }
-  void NoteBundleWindings(const ActiveEdge& e);
   void AddWork(std::uint64_t units);
   int VertexOfEdgeAt(const SweepEdge& e, const Point& p) const;
   int NearestChainLeftOf(const std::vector<int>& list, int position);
@@ -142,10 +161,7 @@ class Sweep {
   size_t mNextHorizontal = 0;  // the next horizontal edge
   bool mBeamHasCrossings = false;
 
-  // Per operand, its winding just left of where the scanline pass is, above the
-  // scanline; valid for the stamp of the current pass only.
-  std::vector<int> mLastWind;
-  std::vector<std::uint32_t> mLastWindStamp;
+  std::vector<LastWind> mLastWinds;  // per operand (see LastWind)
   std::uint32_t mStamp = 0;
 
   // The scanline pass's walk.
