@@ -143,7 +143,7 @@ CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top)
   return box;
 }
 
-Point Sweep::RoughCrossingPoint(int left, int right, double bottom, double top) const {
+inline Point Sweep::RoughCrossingPoint(int left, int right, double bottom, double top) const {
   // The order needs only the crossing's rough place: most crossings never reach the
   // answer, and the accurate point is worked out for those that do (Cross). The gap
   // between the two edges closes linearly across the beam, from their estimates at its

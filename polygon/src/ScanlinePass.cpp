@@ -173,8 +173,10 @@ void Sweep::PassUntouchedRun() {
   const size_t count = mActive.size();
   const size_t first = mWalk.old;
   size_t end = first;
+  Placing placing = StartPlacing();
   for (; end < count; ++end) {
-    ActiveEdge& e = mPool[mActive[end]];
+    const int index = mActive[end];
+    ActiveEdge& e = mPool[index];
     if (e.topY == y) break;
     const double bound = e.xTopError * (1 + 4 * kRoundoff);
     if (!(e.xTop - limit < -bound)) break;
@@ -182,20 +184,15 @@ void Sweep::PassUntouchedRun() {
       const ActiveEdge& next = mPool[mActive[end + 1]];
       if (!(next.xTop - e.xTop > (next.xTopError + e.xTopError) * (1 + 4 * kRoundoff))) break;
     }
+    // (Its neighbour on the right is measured against its x here before it is placed.)
     e.xBottom = e.xTop;
+    PlaceAt(index, mNextActive.size(), placing);
+    mNextActive.push_back(index);
   }
+  mBeamHasCrossings = placing.crossings;
   if (end == first) return;
-  PlaceInNextList(std::span<const int>(mActive).subspan(first, end - first));
   mWalk.old = end;
   mWalk.belowState = mWalk.aboveState = mPool[mActive[end - 1]].stateRight;
-}
-
-void Sweep::PlaceInNextList(std::span<const int> run) {
-  const size_t base = mNextActive.size();
-  mNextActive.insert(mNextActive.end(), run.begin(), run.end());
-  Placing placing = StartPlacing();
-  for (size_t k = 0; k < run.size(); ++k) PlaceAt(run[k], base + k, placing);
-  mBeamHasCrossings = placing.crossings;
 }
 
 bool Sweep::OutOfOrderExactly(int left, int right, double y) const {

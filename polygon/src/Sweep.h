@@ -77,10 +77,10 @@ class Sweep {
   int NewActiveEdge(std::span<const int> members);
   void CollectPieces(int leftBelow, int leftAbove, int rightBelow, int rightAbove);
   void UpdateCoverage();
-  // Puts the edges next in the list of the beam above, with their x at that beam's top,
-  // and notes whether one lies out of order there with the edge before it (then that beam
-  // has crossings). The scanline pass does this for nearly every edge, most of them in runs.
-  void PlaceInNextList(std::span<const int> run);
+  // Puts the edge next in the list of the beam above, with its x at that beam's top, and
+  // notes whether it lies out of order there with the edge before it (then that beam has
+  // crossings). The scanline pass does this for nearly every edge, most of them in runs
+  // (PassUntouchedRun).
   void PlaceInNextList(int index) {
     Placing placing = StartPlacing();
     PlaceAt(index, mNextActive.size(), placing);
