@@ -29,6 +29,16 @@ OrientationEstimate EstimateOrientation(const Point& a, const Point& b, const Po
 
 int SignOf(const mpq_class& value) { return sgn(value); }
 
+double DoubleBelow(long double value) {
+  const double nearest = static_cast<double>(value);
+  return nearest > value ? std::nextafter(nearest, -std::numeric_limits<double>::infinity()) : nearest;
+}
+
+double DoubleBelow(const mpq_class& value) {
+  const double near = value.get_d();
+  return mpq_class(near) > value ? std::nextafter(near, -std::numeric_limits<double>::infinity()) : near;
+}
+
 }  // namespace
 
 mpq_class ExactOrientationValue(const Point& a, const Point& b, const Point& c) {
@@ -90,6 +100,16 @@ CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point&
   // two edges bound a sliver that is rightly wrong, its area would not cancel.)
   const long double exact = ExactCrossingX(p1, p2, p3, p4).get_d();
   return CrossingAbscissa{std::clamp(exact, low, high), std::min(0x1p-52L * std::fabs(exact), width)};
+}
+
+double CrossingStandIn(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
+                       const CrossingAbscissa& bounded) {
+  // One long double step further out each way covers the roundings of the bound's ends.
+  constexpr long double kOutward = std::numeric_limits<long double>::infinity();
+  const double low = DoubleBelow(std::nextafter(bounded.estimate - bounded.error, -kOutward));
+  const double high = DoubleBelow(std::nextafter(bounded.estimate + bounded.error, kOutward));
+  if (low == high) return low;
+  return DoubleBelow(ExactCrossingX(p1, p2, p3, p4));
 }
 
 }  // namespace region_judge

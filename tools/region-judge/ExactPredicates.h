@@ -30,8 +30,18 @@ mpq_class ExactCrossingX(const Point& p1, const Point& p2, const Point& p3, cons
 // The estimate held within the x range that both segments span, where the crossing lies:
 // its bound is always finite, and never wider than that range. Where the estimate cannot
 // place the crossing within that range, the exact value rounded to a double stands for
-// it. The slabs are measured at these values, not at the exact ones: an error of d in a
-// crossing's x moves the areas by some d squared times the difference of the slopes.
+// it, with a bound of a unit in its last place.
 CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4);
+
+// The largest double not above the crossing's x, where the slabs are measured: decided by
+// `bounded` (BoundedCrossingX's answer) when no double lies within its bound, exactly
+// otherwise. Rounding down to the doubles keeps every order that a double takes part in:
+// two crossings' places keep their order, and a crossing's never passes an edge's end,
+// however wide the estimate's bound. (An estimate that passed an end would measure the
+// slab before it with the ended edge held at its end, the heights of a sliver made a
+// wedge as wide as the slab.) What it moves is of second order: the crossing edges' gap
+// over less than a unit in the last place, times that unit.
+double CrossingStandIn(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
+                       const CrossingAbscissa& bounded);
 
 }  // namespace region_judge
