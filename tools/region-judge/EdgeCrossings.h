@@ -25,7 +25,7 @@ struct EdgeCrossing {
   uint32_t first = 0;
   uint32_t second = 0;
   CrossingAbscissa x;
-  double standIn = 0;
+  long double standIn = 0;
 };
 
 // The non-vertical edges of the rings, tagged with `set`, appended to `edges`.

@@ -33,15 +33,14 @@ mpq_class ExactCrossingX(const Point& p1, const Point& p2, const Point& p3, cons
 // it, with a bound of a unit in its last place.
 CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4);
 
-// The largest double not above the crossing's x, where the slabs are measured: decided by
-// `bounded` (BoundedCrossingX's answer) when no double lies within its bound, exactly
-// otherwise. Rounding down to the doubles keeps every order that a double takes part in:
-// two crossings' places keep their order, and a crossing's never passes an edge's end,
-// however wide the estimate's bound. (An estimate that passed an end would measure the
-// slab before it with the ended edge held at its end, the heights of a sliver made a
-// wedge as wide as the slab.) What it moves is of second order: the crossing edges' gap
-// over less than a unit in the last place, times that unit.
-double CrossingStandIn(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
-                       const CrossingAbscissa& bounded);
+// Where the slabs are measured at the crossing: `bounded` (BoundedCrossingX's answer)
+// held between the two doubles nearest the exact crossing on either side, which the bound
+// decides where no double lies within it and the rationals otherwise. So the stand-in
+// keeps its order with every double, and a crossing's never passes an edge's end however
+// wide its bound (an estimate that passed an end would measure the slab before it with
+// the ended edge held at its end, the heights of a sliver made a wedge as wide as the
+// slab); and it lies no further from the crossing than the estimate does.
+long double CrossingStandIn(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
+                            const CrossingAbscissa& bounded);
 
 }  // namespace region_judge

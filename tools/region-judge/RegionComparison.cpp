@@ -134,7 +134,7 @@ class SlabWalk {
 
   RegionMismatch Run() {
     const std::vector<EdgeCrossing> crossings = FindProperCrossings(mEdges);
-    const SlabAbscissas abscissas(mEdges, crossings);
+    const SlabAbscissas abscissas(mEdges, mOperandEdges, crossings);
     const SlabOrder order(mEdges, crossings, abscissas);
     std::vector<uint32_t> endRank(mEdges.size());
     for (uint32_t i = 0; i < mEdges.size(); ++i) endRank[i] = abscissas.RankOfEnd(mEdges[i].right.x);

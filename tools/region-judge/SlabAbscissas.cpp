@@ -7,38 +7,50 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace region_judge {
 
-SlabAbscissas::SlabAbscissas(const std::vector<SweptEdge>& edges, const std::vector<EdgeCrossing>& crossings)
+SlabAbscissas::SlabAbscissas(const std::vector<SweptEdge>& edges, size_t operandEdges,
+                             const std::vector<EdgeCrossing>& crossings)
     : mEdges(edges), mCrossings(crossings), mCrossingRanks(crossings.size()), mExactCrossings(crossings.size()) {
-  mEnds.reserve(2 * edges.size());
-  for (const SweptEdge& e : edges) {
-    mEnds.push_back(e.left.x);
-    mEnds.push_back(e.right.x);
+  // Each end's x, with whether an operand's edge ends there (those sort first).
+  std::vector<std::pair<double, bool>> ends;
+  ends.reserve(2 * edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    ends.emplace_back(edges[i].left.x, i >= operandEdges);
+    ends.emplace_back(edges[i].right.x, i >= operandEdges);
   }
-  std::sort(mEnds.begin(), mEnds.end());
-  mEnds.erase(std::unique(mEnds.begin(), mEnds.end()), mEnds.end());
+  std::sort(ends.begin(), ends.end());
+  for (const auto& [x, ofResult] : ends) {
+    if (!mEnds.empty() && mEnds.back() == x) continue;
+    mEnds.push_back(x);
+    mEndOfOperand.push_back(!ofResult);
+  }
   mEndRanks.resize(mEnds.size());
 
   std::vector<Value> crossingValues;
   crossingValues.reserve(crossings.size());
   for (size_t c = 0; c < crossings.size(); ++c) {
-    crossingValues.push_back(
-        Value{crossings[c].x.estimate, crossings[c].x.error, crossings[c].standIn, static_cast<int64_t>(c)});
+    // A crossing is the operands' only when its second, larger, edge is.
+    crossingValues.push_back(Value{crossings[c].x.estimate, crossings[c].x.error, crossings[c].standIn,
+                                   static_cast<int64_t>(c), crossings[c].second >= operandEdges});
   }
   std::sort(crossingValues.begin(), crossingValues.end(),
             [this](const Value& a, const Value& b) { return Less(a, b); });
 
-  // Merge the ends (already distinct) and the crossings, each equal run becoming one value,
-  // represented by its first (an end where there is one: exact, it decides comparisons
-  // without the rationals).
+  // Merge the ends (already distinct) and the crossings, each equal run becoming one value.
   size_t nextEnd = 0, nextCrossing = 0;
   while (nextEnd < mEnds.size() || nextCrossing < crossingValues.size()) {
     const bool takeEnd = nextCrossing == crossingValues.size() ||
                          (nextEnd < mEnds.size() && !Less(crossingValues[nextCrossing], EndValue(nextEnd)));
     const Value v = takeEnd ? EndValue(nextEnd) : crossingValues[nextCrossing];
-    if (mValues.empty() || !Equal(mValues.back(), v)) mValues.push_back(v);
+    if (mValues.empty() || !Equal(mValues.back(), v)) {
+      mValues.push_back(v);
+    } else if (StandsBefore(v, mValues.back())) {
+      mValues.back() = v;
+    }
     const uint32_t rank = static_cast<uint32_t>(mValues.size() - 1);
     if (takeEnd) {
       mEndRanks[nextEnd++] = rank;
@@ -72,6 +84,15 @@ bool SlabAbscissas::Less(const Value& a, const Value& b) const {
   const long double gap = a.estimate - b.estimate;
   if (std::fabs(gap) > a.error + b.error) return gap < 0;
   return Exact(a) < Exact(b);
+}
+
+bool SlabAbscissas::StandsBefore(const Value& a, const Value& b) const {
+  if (a.ofResult != b.ofResult) return !a.ofResult;
+  if ((a.crossing < 0) != (b.crossing < 0)) return a.crossing < 0;
+  if (a.crossing < 0) return false;  // (one end's x stands for one value)
+  const EdgeCrossing& p = mCrossings[static_cast<size_t>(a.crossing)];
+  const EdgeCrossing& q = mCrossings[static_cast<size_t>(b.crossing)];
+  return std::tie(p.first, p.second) < std::tie(q.first, q.second);
 }
 
 bool SlabAbscissas::Equal(const Value& a, const Value& b) const {

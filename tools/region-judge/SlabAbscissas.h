@@ -3,11 +3,14 @@
 // and no two edges cross. Ends are doubles; a crossing's x is a rational, estimated in
 // long double and made exact only where the estimates cannot decide an order.
 //
-// The areas are measured at a stand-in for each value, the largest double not above it
-// (CrossingStandIn): the x itself for an end. The stand-ins are in the values' order, and
-// each open edge spans its slab's, so no slab is measured the wrong way round or past an
-// edge's end; and being the value's alone, a value that the operands make stands where it
-// stands whatever the result.
+// The areas are measured at a stand-in for each value, that of one of the events merged
+// into it (an end's x, a crossing's CrossingStandIn): of the operands' edges before the
+// result's, an end before a crossing, then the crossing of the lowest pair of edges. With
+// the operands' edges first, a value that the operands make stands where it stands
+// whatever the result. A stand-in keeps its order with every double, so each open edge
+// spans its slab's; two crossings' may lie the wrong way round where no double lies
+// between them, and the areas are signed sums over the slabs, so what that moves is of
+// second order again.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +23,14 @@ namespace region_judge {
 
 class SlabAbscissas {
  public:
-  SlabAbscissas(const std::vector<SweptEdge>& edges, const std::vector<EdgeCrossing>& crossings);
+  // The edges of index `operandEdges` and above are the result's.
+  SlabAbscissas(const std::vector<SweptEdge>& edges, size_t operandEdges, const std::vector<EdgeCrossing>& crossings);
   ~SlabAbscissas();
 
   // The number of distinct x values; slab j lies between values j and j + 1.
   size_t Count() const { return mValues.size(); }
-  // Value j's stand-in.
-  double StandIn(size_t j) const { return mValues[j].standIn; }
+  // Value j's stand-in (exact for the ends of edges).
+  long double StandIn(size_t j) const { return mValues[j].standIn; }
   // The index of the value equal to the x of an edge's end.
   uint32_t RankOfEnd(double x) const;
   // The index of the value equal to crossing c's x.
@@ -36,13 +40,16 @@ class SlabAbscissas {
   struct Value {
     long double estimate = 0;
     long double error = 0;
-    double standIn = 0;
+    long double standIn = 0;
     int64_t crossing = -1;  // the crossing it comes from, or -1 for the x of an end
+    bool ofResult = false;  // only the result's edges make it
   };
   bool Less(const Value& a, const Value& b) const;
   bool Equal(const Value& a, const Value& b) const;
+  // Whether a should stand in for a value that b stands in for now.
+  bool StandsBefore(const Value& a, const Value& b) const;
   const mpq_class& Exact(const Value& v) const;
-  Value EndValue(size_t end) const { return Value{mEnds[end], 0, mEnds[end], -1}; }
+  Value EndValue(size_t end) const { return Value{mEnds[end], 0, mEnds[end], -1, !mEndOfOperand[end]}; }
 
   const std::vector<SweptEdge>& mEdges;
   const std::vector<EdgeCrossing>& mCrossings;
@@ -50,6 +57,7 @@ class SlabAbscissas {
   std::vector<uint32_t> mCrossingRanks;
   // The distinct x of the edges' ends, ascending, and the index of the value each became.
   std::vector<double> mEnds;
+  std::vector<bool> mEndOfOperand;
   std::vector<uint32_t> mEndRanks;
   // Exact values made on demand: those of crossings, and one scratch value for an end.
   mutable std::vector<std::unique_ptr<mpq_class>> mExactCrossings;
