@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/ContourPieces.h"
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/CrossingGraphChecks.h"
 #include "BvxPath/DirectionKey.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ThreadScratch.h"
@@ -293,6 +295,7 @@ struct Graph {
   // Files every node made so far in the grid, once, when the graph outgrows looking at
   // each in turn.
   [[gnu::cold]] [[gnu::noinline]] void fileNodes() {
+    noteRoute(BooleanRoute::nodesFiled);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       nodeGrid.insert(nodes[i].point, static_cast<int>(i));
     }
@@ -806,6 +809,7 @@ void removeZeroAreaPairs(Graph& graph) {
         continue;
       }
       if (lieOnEachOther(graph, edge, other, true, edgeContour, otherContour)) {
+        noteRoute(BooleanRoute::zeroAreaPairsRemoved);
         marked[e] = 1;
         marked[o] = 1;
         break;
@@ -969,6 +973,7 @@ struct OrderingRoom {
 // agree, which most nodes never ask.
 [[gnu::noinline]] void orderBundle(const Graph& graph, std::span<Heading> bundle,
                                    OrderingRoom& room) {
+  noteRoute(BooleanRoute::bundleOrdered);
   // The chains stay where they are: only their positions are sorted.
   room.chainCurves.clear();
   room.chainEnds.clear();
@@ -1227,6 +1232,7 @@ void walk(Graph& graph, std::vector<Contour>& output) {
     }
   }
 
+  BVX_ENGINE_CHECK(graph_checks::checkEveryEdgeWalked(view, "walking the graph"));
   if (!graph.savedChains.empty()) [[unlikely]]
     appendParkedChains(graph, output);
 }
@@ -1284,13 +1290,18 @@ void retieContours(const Path& path, bool filterZeroAreaRegions, double absolute
   {
     Splits splits;
     addCrossingNodes(graph, path, known, splits);
-    if (splits.passNothing() && separateLoops(graph, path, retied)) return;
+    if (splits.passNothing() && separateLoops(graph, path, retied)) {
+      noteRoute(BooleanRoute::loopsApart);
+      return;
+    }
+    noteRoute(BooleanRoute::graphWalked);
     addPieces(graph, path, splits);
   }
   // Every node is made: the lookup's memory goes back for what follows to use, which on
   // dense input saves fetching fresh pages.
   graph.nodeGrid.release();
   graph.collectEntries();
+  BVX_ENGINE_CHECK(graph_checks::checkCutGraph(graph, path, "cutting the contours"));
   unifyCoincidentPieces(graph);
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
@@ -1301,11 +1312,13 @@ void retieContours(const Path& path, bool filterZeroAreaRegions, double absolute
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
     if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }
+  BVX_ENGINE_CHECK(graph_checks::checkTiedGraph(graph, path, "ordering the entries"));
   // Room for the few contours crossing operands mostly make, at once: each contour takes at
   // least one edge.
   constexpr std::size_t usualContours = 8;
   retied.reserve(std::min(graph.edges.size(), usualContours));
   walk(graph, retied);
+  BVX_ENGINE_CHECK(graph_checks::checkClosedWalks(path, retied, "walking the graph"));
 }
 
 Path retieContoursRemovingCrossings(const Path& path, bool filterZeroAreaRegions,

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/BoundaryContainment.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/RegionLevelIndex.h"
+#include "BvxPath/RegionTreeChecks.h"
 #include "BvxPath/ThreadScratch.h"
 #include "BvxPath/WorkLimit.h"
 
@@ -112,6 +114,7 @@ class Builder {
     regions.reserve(mTop.size());
     if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
     for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
+    BVX_ENGINE_CHECK(region_checks::checkMeasuredRegions(regions, "building the region tree"));
     return regions;
   }
 
@@ -140,6 +143,8 @@ class Builder {
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
       if (!offer(topLevel, *next)) append(*next, topLevel);
     }
+    BVX_ENGINE_CHECK(
+        region_checks::checkNestingLinks<Node>(mTop, mNodes, topLevel, "nesting the boundaries"));
     chargeWork(0, true);
   }
 
@@ -187,6 +192,7 @@ class Builder {
     if (!mScales || level(owner).size() <= levelsWorthAnIndex) return nullptr;
     const auto [index, made] = mLevelIndexes.try_emplace(owner);
     if (made) {
+      noteRoute(BooleanRoute::levelIndexed);
       for (const std::size_t leaf : level(owner)) index->second.file(leaf, mPrepared, *mScales);
     }
     return &index->second;

@@ -54,7 +54,8 @@ class JudgedDensePolygons : public ::testing::TestWithParam<TableRow> {};
 
 TEST_P(JudgedDensePolygons, Placements) {
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name),
+                         throughPolygonSweep);
 }
 
 // The judge reads an answer under both rules, which a boundary turned the other way round

@@ -15,7 +15,8 @@ class JudgedBooleanEveryScale : public ::testing::TestWithParam<region_judge::Ta
 
 TEST_P(JudgedBooleanEveryScale, Placements) {
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name),
+                         throughCrossingGraph);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedBooleanEveryScale,

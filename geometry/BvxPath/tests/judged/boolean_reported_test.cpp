@@ -77,8 +77,10 @@ class JudgedBooleanReported : public ::testing::TestWithParam<ReportedBoolean> {
 TEST_P(JudgedBooleanReported, AnswerIsTheRegion) {
   const ReportedBoolean& reported = GetParam();
   const std::string name = reported.name;
-  expectRowJudgedSound(region_judge::TableRow{name, {reported.a, reported.b}});
-  expectRowJudgedSound(region_judge::TableRow{name + " swapped", {reported.b, reported.a}});
+  expectRowJudgedSound(region_judge::TableRow{name, {reported.a, reported.b}},
+                       throughCrossingGraph);
+  expectRowJudgedSound(region_judge::TableRow{name + " swapped", {reported.b, reported.a}},
+                       throughCrossingGraph);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(reportedBooleans()),
@@ -116,7 +118,8 @@ TEST(JudgedBooleanReported, FourContoursFrom1em41To9e27) {
       "-1.7281178478961681e+25 1.156071233067974e-41 -1.9073486328125e-06 Z M "
       "2.696378505580642e+22 -3.5347503420089653e+25 Q -5.4453162192658056e-06 "
       "-5.44529302715091e-06 -3.5317873337421257e+25 -3.5244738914698026e+25 Z";
-  expectRowJudgedSound(region_judge::TableRow{"four contours from 1e-41 to 9e27", {contours}});
+  expectRowJudgedSound(region_judge::TableRow{"four contours from 1e-41 to 9e27", {contours}},
+                       throughCrossingGraph);
 }
 
 // Each square judged on its own against the answer's contours near it, with the tolerance

@@ -173,8 +173,8 @@ void expectSmallSquareAnswered(const SmallOperandCase& c, const AskedAnswer& ask
   if (asked.swapped) std::reverse(operands.begin(), operands.end());
   std::vector<std::string> texts;
   for (const Path& operand : operands) texts.push_back(textOfPath(operand));
-  const KernelJudgement whole =
-      judgeKernelOperation(region_judge::TableRow{c.name, texts}, asked.operation);
+  const KernelJudgement whole = judgeKernelOperation(region_judge::TableRow{c.name, texts},
+                                                     asked.operation, throughCrossingGraph);
   EXPECT_TRUE(whole.passed) << whole.failure;
   const Path answer = kernelAnswer(operands, asked.operation);
   // The answer's contours around the small square: everything else lies a quarter of the

@@ -18,30 +18,31 @@
 namespace bvx::kernel_judged {
 namespace {
 
-void expectRowsJudgedSound(const std::vector<region_judge::TableRow>& rows) {
-  for (const region_judge::TableRow& row : rows) expectRowJudgedSound(row);
+void expectRowsJudgedSound(const std::vector<region_judge::TableRow>& rows,
+                           const ExpectedRoute& expected) {
+  for (const region_judge::TableRow& row : rows) expectRowJudgedSound(row, expected);
 }
 
 TEST(JudgedBooleanRandomShapes, TangledPolygons) {
-  expectRowsJudgedSound(region_judge::TangledPolygonRows());
+  expectRowsJudgedSound(region_judge::TangledPolygonRows(), throughCrossingGraph);
 }
 TEST(JudgedBooleanRandomShapes, CubicsCrossedByTheirChords) {
-  expectRowsJudgedSound(region_judge::CubicCrossedByChordRows());
+  expectRowsJudgedSound(region_judge::CubicCrossedByChordRows(), throughCrossingGraph);
 }
 TEST(JudgedBooleanRandomShapes, LoopedCubics) {
-  expectRowsJudgedSound(region_judge::LoopedCubicRows());
+  expectRowsJudgedSound(region_judge::LoopedCubicRows(), throughCrossingGraph);
 }
 TEST(JudgedBooleanRandomShapes, FigureEights) {
-  expectRowsJudgedSound(region_judge::FigureEightRows());
+  expectRowsJudgedSound(region_judge::FigureEightRows(), throughCrossingGraph);
 }
 TEST(JudgedBooleanRandomShapes, StarPolygons) {
-  expectRowsJudgedSound(region_judge::StarPolygonRows());
+  expectRowsJudgedSound(region_judge::StarPolygonRows(), throughCrossingGraph);
 }
 
 // One test per contact, each a class of its own.
 class JudgedBooleanContacts : public ::testing::TestWithParam<region_judge::TableRow> {};
 
-TEST_P(JudgedBooleanContacts, Row) { expectRowJudgedSound(GetParam()); }
+TEST_P(JudgedBooleanContacts, Row) { expectRowJudgedSound(GetParam(), throughCrossingGraph); }
 
 std::string contactTestName(const ::testing::TestParamInfo<region_judge::TableRow>& info) {
   return region_judge::TestNameOf(info.param);
@@ -55,16 +56,16 @@ INSTANTIATE_TEST_SUITE_P(BetweenOperands, JudgedBooleanContacts,
                          contactTestName);
 
 TEST(JudgedBooleanNearCopies, MovedByNothing) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(0, "nothing"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(0, "nothing"), throughCrossingGraph);
 }
 TEST(JudgedBooleanNearCopies, MovedBy1em12) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(1e-12, "1e-12"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(1e-12, "1e-12"), throughCrossingGraph);
 }
 TEST(JudgedBooleanNearCopies, MovedBy1em6) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(1e-6, "1e-6"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(1e-6, "1e-6"), throughCrossingGraph);
 }
 TEST(JudgedBooleanNearCopies, MovedBy1em3) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(1e-3, "1e-3"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(1e-3, "1e-3"), throughCrossingGraph);
 }
 
 }  // namespace
