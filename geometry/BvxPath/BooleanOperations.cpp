@@ -610,7 +610,6 @@ Path sweptOrWalked(const Path& self, std::span<const Path> others,
     noteRoute(BooleanRoute::crossingGraph);
     return operation(self, others, absoluteTolerance);
   }
-  noteRoute(BooleanRoute::polygonSweep);
   std::vector<Boundary> boundaries;
   boundaries.reserve(swept->size());
   for (Contour& contour : *swept) {

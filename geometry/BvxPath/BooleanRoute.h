@@ -16,8 +16,9 @@ enum class BooleanRoute : std::uint8_t {
   // clipped): moved by a power of two, and worked on at the least tolerance that allows.
   rescaledOperands,
   raisedTolerance,
-  // Who answers (sweptOrWalked): the polygon sweep, the sweep giving up for the crossing
-  // graph, or the crossing graph (normalising, combining and re-tying the operands).
+  // Who answers (sweptOrWalked): the polygon sweep, taken for straight-edged operands of
+  // enough edges (sweptPolygonBoundaries); the sweep giving up, for the crossing graph; or
+  // the crossing graph (normalising, combining and re-tying the operands).
   polygonSweep,
   sweepGaveUp,
   crossingGraph,
@@ -29,10 +30,13 @@ enum class BooleanRoute : std::uint8_t {
   loopTurnedAhead,
   operandTree,
   // How contours are re-tied (retieContours): nothing crosses and each is its own loop, or
-  // a graph is cut and walked; in the graph, its nodes filed in a grid, entries leaving a
-  // node nearly together ordered by how they part, pieces that run there and back removed.
+  // a graph is cut and walked; a loop that gets nowhere (shorter than the tolerance, or
+  // never leaving its node's reach) dropped; in the graph, its nodes filed in a grid, entries
+  // leaving a node nearly together ordered by how they part, pieces that run there and back
+  // removed.
   loopsApart,
   graphWalked,
+  loopGotNowhere,
   nodesFiled,
   bundleOrdered,
   zeroAreaPairsRemoved,

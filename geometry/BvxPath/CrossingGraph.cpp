@@ -691,7 +691,10 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
       if (!components.empty())
         components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      if (startNode == endNode && loopGetsNowhere(startPoint, components, tolerance)) return;
+      if (startNode == endNode && loopGetsNowhere(startPoint, components, tolerance)) {
+        noteRoute(BooleanRoute::loopGotNowhere);
+        return;
+      }
       // Where a contour passes a crossing its pieces' directions are measured now. At the
       // contour's own ends they mostly are not wanted: those nodes mostly hold no more than
       // the contour's first and last piece, and only nodes of three entries or more order
@@ -1257,6 +1260,7 @@ void walk(Graph& graph, std::vector<Contour>& output) {
     // A piece that returns to its node without getting anywhere encloses nothing.
     if (loop.components.empty() ? graph.tolerance > 0
                                 : shorterThan(loop.start, loop.components, graph.tolerance)) {
+      noteRoute(BooleanRoute::loopGotNowhere);
       continue;
     }
     loop.close();

@@ -149,6 +149,7 @@ std::optional<std::vector<Contour>> sweptPolygonBoundaries(const Path& self,
       return std::nullopt;
   }
   if (edges < fewestSweptEdges) return std::nullopt;
+  noteRoute(BooleanRoute::polygonSweep);
   std::vector<polygon::InputRing> rings;
   rings.reserve(points.size());
   for (std::size_t k = 0; k < points.size(); ++k) rings.push_back({points[k], operands[k]});

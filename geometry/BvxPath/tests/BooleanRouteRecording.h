@@ -69,6 +69,7 @@ inline const char* routeName(BooleanRoute route) {
     case BooleanRoute::operandTree: return "operand tree";
     case BooleanRoute::loopsApart: return "loops apart";
     case BooleanRoute::graphWalked: return "graph walked";
+    case BooleanRoute::loopGotNowhere: return "loop got nowhere";
     case BooleanRoute::nodesFiled: return "nodes filed";
     case BooleanRoute::bundleOrdered: return "bundle ordered";
     case BooleanRoute::zeroAreaPairsRemoved: return "zero-area pairs removed";

@@ -47,11 +47,16 @@ struct ExpectedRoute {
   BooleanRoutes avoided;
 };
 
-// The two engines of the area operations, on operands used as they are.
+// The two engines of the area operations, on operands used as they are; and the crossing
+// graph cut at the operands' meetings and walked, as crossing or touching operands are.
 inline constexpr ExpectedRoute throughCrossingGraph{
     BooleanRoute::crossingGraph, BooleanRoute::polygonSweep | BooleanRoute::rescaledOperands};
+inline constexpr ExpectedRoute throughWalkedCrossings{
+    BooleanRoute::crossingGraph | BooleanRoute::graphWalked,
+    BooleanRoute::polygonSweep | BooleanRoute::rescaledOperands};
 inline constexpr ExpectedRoute throughPolygonSweep{
-    BooleanRoute::polygonSweep, BooleanRoute::crossingGraph | BooleanRoute::rescaledOperands};
+    BooleanRoute::polygonSweep,
+    BooleanRoute::sweepGaveUp | BooleanRoute::crossingGraph | BooleanRoute::rescaledOperands};
 
 void PrintTo(const ExpectedRoute& route, std::ostream* out);
 

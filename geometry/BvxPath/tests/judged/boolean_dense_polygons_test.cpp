@@ -2,7 +2,7 @@
 // sweep: dense stars, tangled polygons crossing themselves hundreds of times, a dense star
 // and its near copies, a many-sided circle touching and sharing edges with another, each
 // through the four area operations at every size and distance of the tables, judged
-// exactly. One test per row, each at every placement.
+// exactly, every answer the sweep's. One test per row, each at every placement.
 #include <gtest/gtest.h>
 
 #include <cmath>
