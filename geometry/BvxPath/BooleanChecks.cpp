@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "BvxPath/EngineChecks.h"
-
 namespace bvx::boolean_checks {
 
 void checkCoverCounts(std::span<const NestedBoundary> boundaries, double tolerance,
@@ -16,19 +14,19 @@ void checkCoverCounts(std::span<const NestedBoundary> boundaries, double toleran
   };
   for (const NestedBoundary& boundary : boundaries) {
     const WindingNumbers& w = boundary.windings;
-    checkInvariant(w.innerWindingNumber - w.outerWindingNumber == 1 ||
-                       w.outerWindingNumber - w.innerWindingNumber == 1,
-                   phase, "a boundary's winding numbers lie one apart");
+    BVX_INVARIANT(w.innerWindingNumber - w.outerWindingNumber == 1 ||
+                      w.outerWindingNumber - w.innerWindingNumber == 1,
+                  phase, "a boundary's winding numbers lie one apart");
     const bool enclosesArea =
         std::fabs(boundary.signedArea) > 0.5 * tolerance * boundary.contour.overEstimatedLength();
     if (!enclosesArea) continue;
-    checkInvariant(counts(w.outerWindingNumber) && counts(w.innerWindingNumber), phase,
-                   "the winding numbers beside a boundary with area count the operands there");
+    BVX_INVARIANT(counts(w.outerWindingNumber) && counts(w.innerWindingNumber), phase,
+                  "the winding numbers beside a boundary with area count the operands there");
   }
 }
 
 void checkClosedBoundary(const Contour& boundary, const char* phase) {
-  checkInvariant(boundary.isClosed(), phase, "every boundary of an answer is closed");
+  BVX_INVARIANT(boundary.isClosed(), phase, "every boundary of an answer is closed");
 }
 
 }  // namespace bvx::boolean_checks

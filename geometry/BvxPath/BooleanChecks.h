@@ -11,6 +11,8 @@
 // - Every boundary of an answer is a closed contour.
 #pragma once
 
+#include "BvxPath/EngineChecks.h"
+
 #ifdef BRIVEX_ENGINE_CHECKS
 
 #include <cstdint>

@@ -13,15 +13,17 @@
 // - The walk takes every edge, and where every contour is closed it closes every walk.
 #pragma once
 
+#include "BvxPath/EngineChecks.h"
+
 #ifdef BRIVEX_ENGINE_CHECKS
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "BvxPath/EngineChecks.h"
 #include "BvxPath/Path.h"
 
 namespace bvx::graph_checks {
@@ -43,8 +45,8 @@ void checkNodesApart(const Graph& graph, const char* phase) {
   for (std::size_t k = 0; k < byX.size(); ++k) {
     const Point& point = graph.nodes[byX[k]].point;
     for (std::size_t m = k + 1; m < byX.size() && !(x(byX[m]) - point.x > graph.tolerance); ++m) {
-      checkInvariant(!point.isApproximatelyEqual(graph.nodes[byX[m]].point, graph.tolerance), phase,
-                     "nodes stand at least the tolerance apart");
+      BVX_INVARIANT(!point.isApproximatelyEqual(graph.nodes[byX[m]].point, graph.tolerance), phase,
+                    "nodes stand at least the tolerance apart");
     }
   }
 }
@@ -63,46 +65,50 @@ void checkEntries(const Graph& graph, const Path& path, const char* phase) {
     for (std::size_t k = node.first; k < node.first + node.count; ++k) {
       const auto& entry = graph.entries[k];
       const auto e = static_cast<std::size_t>(entry.edge());
-      checkInvariant(e < edgeCount, phase, "every entry names an edge of the graph");
+      BVX_INVARIANT(e < edgeCount, phase, "every entry names an edge of the graph");
       const auto& edge = graph.edges[e];
       const int at = static_cast<int>(n);
       if (entry.incoming()) {
-        checkInvariant(edge.endNodeIndex == at, phase, "an edge arrives at the node it ends at");
+        BVX_INVARIANT(edge.endNodeIndex == at, phase, "an edge arrives at the node it ends at");
         ++arriving[e];
         ++in;
       } else {
-        checkInvariant(edge.startNodeIndex == at, phase, "an edge leaves the node it starts at");
+        BVX_INVARIANT(edge.startNodeIndex == at, phase, "an edge leaves the node it starts at");
         ++leaving[e];
         ++out;
       }
     }
     if (closed) {
-      checkInvariant(in == out, phase,
-                     "as many edges arrive at a node as leave it, where every contour is closed");
+      BVX_INVARIANT(in == out, phase,
+                    "as many edges arrive at a node as leave it, where every contour is closed");
     }
   }
   for (std::size_t e = 0; e < edgeCount; ++e) {
-    checkInvariant(leaving[e] == arriving[e] && leaving[e] <= 1, phase,
-                   "every edge is entered once at each end, or, removed, at neither");
+    BVX_INVARIANT(leaving[e] == arriving[e] && leaving[e] <= 1, phase,
+                  "every edge is entered once at each end, or, removed, at neither");
   }
 }
 
 template <class Graph>
 void checkPieceEnds(const Graph& graph, const char* phase) {
   for (const auto& edge : graph.edges) {
-    checkInvariant(edge.startNodeIndex >= 0 &&
-                       static_cast<std::size_t>(edge.startNodeIndex) < graph.nodes.size() &&
-                       edge.endNodeIndex >= 0 &&
-                       static_cast<std::size_t>(edge.endNodeIndex) < graph.nodes.size(),
-                   phase, "every edge runs between nodes of the graph");
+    BVX_INVARIANT(edge.startNodeIndex >= 0 &&
+                      static_cast<std::size_t>(edge.startNodeIndex) < graph.nodes.size() &&
+                      edge.endNodeIndex >= 0 &&
+                      static_cast<std::size_t>(edge.endNodeIndex) < graph.nodes.size(),
+                  phase, "every edge runs between nodes of the graph");
     if (edge.first == edge.end) {
-      checkInvariant(edge.startNodeIndex == edge.endNodeIndex, phase,
-                     "a piece without curves stays at its node");
+      BVX_INVARIANT(edge.startNodeIndex == edge.endNodeIndex, phase,
+                    "a piece without curves stays at its node");
       continue;
     }
+    // Snapped by copying the node's point: the same bits, a NaN of a path that is not finite
+    // included.
     const Point& last = graph.piecePoints.pointsOf(edge.first, edge.end).back();
-    checkInvariant(last == graph.nodes[static_cast<std::size_t>(edge.endNodeIndex)].point, phase,
-                   "every piece ends exactly at its end node's point");
+    const Point& node = graph.nodes[static_cast<std::size_t>(edge.endNodeIndex)].point;
+    BVX_INVARIANT(std::bit_cast<std::uint64_t>(last.x) == std::bit_cast<std::uint64_t>(node.x) &&
+                      std::bit_cast<std::uint64_t>(last.y) == std::bit_cast<std::uint64_t>(node.y),
+                  phase, "every piece ends exactly at its end node's point");
   }
 }
 
@@ -126,8 +132,8 @@ void checkTiedGraph(const Graph& graph, const Path& path, const char* phase) {
 template <class View>
 void checkEveryEdgeWalked(const View& view, const char* phase) {
   for (std::size_t n = 0; n < view.nodeCount(); ++n) {
-    checkInvariant(!view.firstOutgoing(static_cast<int>(n), 0).has_value(), phase,
-                   "the walk takes every edge");
+    BVX_INVARIANT(!view.firstOutgoing(static_cast<int>(n), 0).has_value(), phase,
+                  "the walk takes every edge");
   }
 }
 
@@ -135,7 +141,7 @@ inline void checkClosedWalks(const Path& path, const std::vector<Contour>& walks
                              const char* phase) {
   if (!closedThroughout(path)) return;
   for (const Contour& walk : walks) {
-    checkInvariant(walk.isClosed(), phase, "where every contour is closed, every walk closes");
+    BVX_INVARIANT(walk.isClosed(), phase, "where every contour is closed, every walk closes");
   }
 }
 

@@ -8,9 +8,8 @@
 
 namespace bvx {
 
-void brokenInvariant(const char* phase, const char* invariant, std::source_location where) {
-  std::fprintf(stderr, "invariant broken after %s: %s (%s:%u)\n", phase, invariant,
-               where.file_name(), static_cast<unsigned>(where.line()));
+void brokenInvariant(const char* phase, const char* invariant, const char* file, int line) {
+  std::fprintf(stderr, "invariant broken after %s: %s (%s:%d)\n", phase, invariant, file, line);
   std::fflush(stderr);
   std::abort();
 }

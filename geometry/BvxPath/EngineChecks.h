@@ -10,8 +10,6 @@
 // checks are not in it.
 #pragma once
 
-#include <source_location>
-
 namespace bvx {
 
 #ifdef BRIVEX_ENGINE_CHECKS
@@ -23,18 +21,17 @@ inline constexpr bool engineChecksOn = false;
 #ifdef BRIVEX_ENGINE_CHECKS
 // Writes "invariant broken after <phase>: <invariant> (<file>:<line>)" to the standard error
 // and aborts.
-[[noreturn]] void brokenInvariant(const char* phase, const char* invariant,
-                                  std::source_location where);
-
-// For the check functions, which exist only in the builds that check.
-inline void checkInvariant(bool holds, const char* phase, const char* invariant,
-                           std::source_location where = std::source_location::current()) {
-  if (!holds) [[unlikely]]
-    brokenInvariant(phase, invariant, where);
-}
+[[noreturn]] void brokenInvariant(const char* phase, const char* invariant, const char* file,
+                                  int line);
 #endif
 
 }  // namespace bvx
+
+#ifdef BRIVEX_ENGINE_CHECKS
+// For the check functions, which exist only in the builds that check.
+#define BVX_INVARIANT(holds, phase, invariant) \
+  ((holds) ? static_cast<void>(0) : ::bvx::brokenInvariant(phase, invariant, __FILE__, __LINE__))
+#endif
 
 // A check after a phase, `BVX_ENGINE_CHECK(checkSomething(structure, "phase"))`: a call in
 // the builds that check, nothing (its arguments unevaluated) in the others.

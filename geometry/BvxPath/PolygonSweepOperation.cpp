@@ -101,11 +101,11 @@ void checkSweptRings(const std::vector<polygon::OutputRing>& rings, const char* 
   const auto count = static_cast<int>(rings.size());
   for (int k = 0; k < count; ++k) {
     const polygon::OutputRing& ring = rings[static_cast<std::size_t>(k)];
-    checkInvariant(ring.points.size() >= 3, phase, "every ring has three points or more");
+    BVX_INVARIANT(ring.points.size() >= 3, phase, "every ring has three points or more");
     int depth = 0;
     for (int up = ring.parent; up >= 0; up = rings[static_cast<std::size_t>(up)].parent) {
-      checkInvariant(up < count && up != k && depth < count, phase,
-                     "every ring's parents lead up to a ring without one");
+      BVX_INVARIANT(up < count && up != k && depth < count, phase,
+                    "every ring's parents lead up to a ring without one");
       ++depth;
     }
     // Twice the signed area, from the first point, and a bound on what rounding can move it
@@ -129,8 +129,8 @@ void checkSweptRings(const std::vector<polygon::OutputRing>& rings, const char* 
     }
     const double allowance = 0x1p-48 * (products + perimeter * magnitude);
     const double wanted = depth % 2 == 0 ? twiceArea : -twiceArea;
-    checkInvariant(!(wanted < -allowance), phase,
-                   "outer rings run counter-clockwise and holes clockwise, depth by depth");
+    BVX_INVARIANT(!(wanted < -allowance), phase,
+                  "outer rings run counter-clockwise and holes clockwise, depth by depth");
   }
 }
 #endif

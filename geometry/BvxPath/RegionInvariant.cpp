@@ -2,6 +2,8 @@
 // siblings must be apart and disjoint, and every region's stored bounds and winding must be
 // those of its boundary. The first violation is reported to the caller's stream. Below it,
 // the cheaper checks the builds that check make after each phase (RegionTreeChecks.h).
+#include <bit>
+#include <cstdint>
 #include <ostream>
 
 #include "BvxPath/RegionCollection.h"
@@ -69,12 +71,23 @@ bool Region::invariant(double absoluteTolerance,
 
 namespace bvx::region_checks {
 
+namespace {
+
+// The same bits, so that the bounds of a boundary that is not finite are its own too.
+bool sameBits(const Rectangle& a, const Rectangle& b) {
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  return bits(a.minX()) == bits(b.minX()) && bits(a.minY()) == bits(b.minY()) &&
+         bits(a.width()) == bits(b.width()) && bits(a.height()) == bits(b.height());
+}
+
+}  // namespace
+
 void checkMeasuredRegions(std::span<const Region> regions, const char* phase) {
   for (const Region& region : regions) {
-    checkInvariant(region.outerBounds == region.outerBoundary.bounds(), phase,
-                   "a region's stored bounds are its boundary's");
-    checkInvariant(region.outerWinding == region.outerBoundary.winding(), phase,
-                   "a region's stored winding is its boundary's");
+    BVX_INVARIANT(sameBits(region.outerBounds, region.outerBoundary.bounds()), phase,
+                  "a region's stored bounds are its boundary's");
+    BVX_INVARIANT(region.outerWinding == region.outerBoundary.winding(), phase,
+                  "a region's stored winding is its boundary's");
     checkMeasuredRegions(region.innerBoundary.regions, phase);
   }
 }
@@ -86,8 +99,8 @@ void checkWindingsFrom(const RegionCollection& tree, Contour::Winding outer, con
                                      ? Contour::Winding::clockwise
                                      : Contour::Winding::counterClockwise;
   for (const Region& region : tree.regions) {
-    checkInvariant(region.outerWinding == outer, phase,
-                   "outer boundaries run counter-clockwise and holes clockwise, depth by depth");
+    BVX_INVARIANT(region.outerWinding == outer, phase,
+                  "outer boundaries run counter-clockwise and holes clockwise, depth by depth");
     checkWindingsFrom(region.innerBoundary, inner, phase);
   }
 }

@@ -11,14 +11,16 @@
 // (RegionCollection::invariant) cost a containment test per pair and are left to the tests.
 #pragma once
 
+#include "BvxPath/EngineChecks.h"
+
 #ifdef BRIVEX_ENGINE_CHECKS
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "BvxPath/EngineChecks.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx::region_checks {
@@ -37,16 +39,16 @@ void checkNestingLinks(std::span<const std::size_t> top, std::span<const Node> n
     pending.pop_back();
     for (std::size_t slot = 0; slot < level.size(); ++slot) {
       const std::size_t leaf = level[slot];
-      checkInvariant(leaf < nodes.size() && !reached[leaf], phase, "every boundary is placed once");
+      BVX_INVARIANT(leaf < nodes.size() && !reached[leaf], phase, "every boundary is placed once");
       reached[leaf] = 1;
       ++reachedCount;
-      checkInvariant(nodes[leaf].parent == owner && nodes[leaf].slot == slot, phase,
-                     "a region and the level it lies in name each other");
+      BVX_INVARIANT(nodes[leaf].parent == owner && nodes[leaf].slot == slot, phase,
+                    "a region and the level it lies in name each other");
       pending.emplace_back(leaf, std::span<const std::size_t>(nodes[leaf].children));
     }
   }
-  checkInvariant(reachedCount == nodes.size(), phase,
-                 "every boundary is placed once, reached from the top level");
+  BVX_INVARIANT(reachedCount == nodes.size(), phase,
+                "every boundary is placed once, reached from the top level");
 }
 
 // Defined in RegionInvariant.cpp.
