@@ -229,6 +229,9 @@ struct Node {
   std::size_t count = 0;
 };
 
+// What the graph promises after each phase (nodes apart, pieces snapped to their nodes,
+// every edge entered once at each end, as many arriving as leaving, every edge walked) is
+// stated and checked in CrossingGraphChecks.h.
 struct Graph {
   Graph(double tolerance, const Rectangle& bounds)
       : tolerance(tolerance), nodeGrid(tolerance, largestMagnitude(bounds)) {}
@@ -1316,7 +1319,7 @@ void retieContours(const Path& path, bool filterZeroAreaRegions, double absolute
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
     if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }
-  BVX_ENGINE_CHECK(graph_checks::checkTiedGraph(graph, path, "ordering the entries"));
+  BVX_ENGINE_CHECK(graph_checks::checkTiedGraph(graph, path, "tying the pieces at their nodes"));
   // Room for the few contours crossing operands mostly make, at once: each contour takes at
   // least one edge.
   constexpr std::size_t usualContours = 8;

@@ -82,6 +82,7 @@ struct NestingOrderList;
 // The tree under construction, over leaf indices. Every placed leaf knows the leaf it lies
 // in (none at the top level) and its slot in that leaf's list of children, so that a level
 // can be searched through the placed-regions index and still be walked in list order.
+// Every leaf is placed once, and a leaf and its level name each other (RegionTreeChecks.h).
 class Builder {
  public:
   // The contours are moved out of the list.

@@ -64,7 +64,12 @@ TEST_P(JudgedDensePolygons, Placements) {
 TEST_P(JudgedDensePolygons, UnionTurnsItsOuterBoundariesTheKernelsWay) {
   std::vector<Path> operands;
   for (const std::string& text : GetParam().operands) operands.push_back(pathFromText(text));
+  const RouteRecording recording;
   const Path answer = unionWith(operands.front(), std::span(operands).subspan(1));
+  if (routesRecorded) {
+    EXPECT_TRUE(recording.taken().contains(BooleanRoute::polygonSweep))
+        << "not the sweep's union: " << describedRoutes(recording.taken());
+  }
   double signedArea = 0;
   for (const Contour& contour : answer.contours()) signedArea += contour.signedArea();
   EXPECT_GT(signedArea, 0);
