@@ -2,8 +2,8 @@
 // the builds that check (EngineChecks.h).
 //
 // - The combined operands, re-tied and nested, give every boundary winding numbers one apart
-//   on its two sides, and every boundary that encloses area (more than a strip as wide as the
-//   tolerance along it holds) a count of the operands covering a point there on each side:
+//   on its two sides, and every boundary that encloses area (more than a strip half the
+//   tolerance wide along it holds) a count of the operands covering a point there on each side:
 //   from 0 to the number of operands, or, for a difference, whose other operands are turned
 //   around, from minus their number to 1. A boundary nested on the wrong side of another
 //   breaks it. A contour without area (a line run out and back, which an operand may hold)

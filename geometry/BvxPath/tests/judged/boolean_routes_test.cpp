@@ -4,8 +4,8 @@
 // this one shows that every route is taken, and answers soundly, where it is meant to be.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -33,8 +33,7 @@ void PrintTo(const RoutedRow& row, std::ostream* out) {
 
 std::string number(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 std::string point(double x, double y) { return number(x) + " " + number(y); }
