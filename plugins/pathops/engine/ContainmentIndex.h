@@ -170,6 +170,16 @@ class PathEdgeIndex {
     }
     return true;
   }
+  // Whether the segment from p to q crosses the path's edges an odd number of times
+  // (`odd`), where the orientations alone decide it: every edge whose box meets the
+  // segment's has both ends off the segment's line and p and q off its own, so that it
+  // crosses the segment exactly when both pairs of orientations differ. For p and q off
+  // the path, the answers of their inside tests then differ exactly when `odd`. False
+  // where an orientation is zero (an edge's end on the segment's line, p or q on an
+  // edge's) or more than kMostSteppedEdges edges come near the segment; `met` is set to
+  // how many were asked.
+  bool CrossesOddly(const ClipVertex& p, const ClipVertex& q, bool& odd, size_t& met) const;
+  static constexpr size_t kMostSteppedEdges = 32;
   // The ray from p expected to meet the fewest edges: on a path whose edges all run one
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
   // them all. (The rightward ray while few rays have been asked for.)

@@ -293,6 +293,23 @@ int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const Clip
   return crossings & 1;
 }
 
+bool PathEdgeIndex::CrossesOddly(const ClipVertex& p, const ClipVertex& q, bool& odd, size_t& met) const {
+  odd = false;
+  met = 0;
+  if (mEdges.empty()) return true;
+  bool decided = true;
+  Tree().Query(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), [&](uint32_t id) {
+    if (++met > kMostSteppedEdges) return decided = false;
+    const Edge& e = mEdges[id];
+    const int o1 = Orient2D(p, q, *e.start), o2 = Orient2D(p, q, *e.end);
+    const int o3 = Orient2D(*e.start, *e.end, p), o4 = Orient2D(*e.start, *e.end, q);
+    if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return decided = false;
+    odd = odd != (o1 != o2 && o3 != o4);
+    return true;
+  });
+  return decided;
+}
+
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
   ChargeWork(1);
   if (minX > point.x + mTolerance || maxX < point.x - mTolerance) return 0;
@@ -302,25 +319,50 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       index = held.get();
       break;
     }
-  if (index != nullptr && !mSweepRunning && mTolerance == 0 && !index->SlicesNextRay())
-    return InsideTestUnbanded(point, *index);
-  return InsideTestBanded(point, path, index);
+  if (index == nullptr || mSweepRunning) return InsideTestBanded(point, path, index);
+  int answer = InsideTestStepped(point, *index);
+  if (answer == kNotStepped)
+    answer = mTolerance == 0 && !index->SlicesNextRay() ? InsideTestUnbanded(point, *index)
+                                                        : InsideTestBanded(point, path, index);
+  mLastInside = {index, point.x, point.y, answer};
+  return answer;
+}
+
+int PathBooleanEngine::InsideTestStepped(const ClipVertex& point, const PathEdgeIndex& index) {
+  if (mLastInside.index != &index || mLastInside.answer < 0) return kNotStepped;
+  ClipVertex last;
+  last.x = mLastInside.x;
+  last.y = mLastInside.y;
+  bool odd = false;
+  size_t met = 0;
+  const bool decided = index.CrossesOddly(last, point, odd, met);
+  ChargeWork(met + 1);
+  if (!decided) return kNotStepped;
+  // (Off the boundary, as the full test would first make sure; exactly on an edge, the
+  // orientations left the step undecided.)
+  if (mTolerance > 0 && WithinIndexedBand(point, index)) {
+    ++mNearAnswers;
+    return -1;
+  }
+  return odd ? 1 - mLastInside.answer : mLastInside.answer;
+}
+
+bool PathBooleanEngine::WithinIndexedBand(const ClipVertex& point, const PathEdgeIndex& index) {
+  const double band2 = mTolerance * mTolerance;
+  bool boundary = false;
+  index.Near(point, mTolerance, [&](const PathEdgeIndex::Edge& edge) {
+    ChargeWork(1);
+    boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
+               RayCrossing(*edge.start, *edge.end, point) < 0;
+  });
+  return boundary;
 }
 
 int PathBooleanEngine::InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index) {
   if (index != nullptr) {
-    const double band2 = mTolerance * mTolerance;
-    bool boundary = false;
-    if (!mSweepRunning) {
-      index->Near(point, mTolerance, [&](const PathEdgeIndex::Edge& edge) {
-        ChargeWork(1);
-        boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
-                   RayCrossing(*edge.start, *edge.end, point) < 0;
-      });
-      if (boundary) {
-        ++mNearAnswers;
-        return -1;
-      }
+    if (!mSweepRunning && WithinIndexedBand(point, *index)) {
+      ++mNearAnswers;
+      return -1;
     }
     int crossings = 0;
     // Off the boundary (answered above) any ray gives the answer; during the sweep a
@@ -456,6 +498,7 @@ PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine,
                                                       std::unique_ptr<PathEdgeIndex> indexA,
                                                       std::unique_ptr<PathEdgeIndex> indexB)
     : mEngine(engine) {
+  mEngine.mLastInside = {};
   auto take = [](ClipVertex* path, std::unique_ptr<PathEdgeIndex> built) {
     return built != nullptr && built->Path() == path ? std::move(built) : std::make_unique<PathEdgeIndex>(path);
   };
@@ -464,6 +507,7 @@ PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine,
 }
 
 PathBooleanEngine::ContainmentScope::~ContainmentScope() {
+  mEngine.mLastInside = {};
   for (auto& index : mEngine.mContainmentIndexes) index.reset();
 }
 
