@@ -156,6 +156,19 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : mPath(path) {
   mContourStart.push_back(static_cast<uint32_t>(mEdges.size()));
 }
 
+bool PathEdgeIndex::WithinExactRange() const {
+  if (!mExactRangeKnown) {
+    // (Joined without a branch per coordinate: the pass runs over every edge once.)
+    int within = 1;
+    for (const BoxIndex::Box& b : mBoxes)
+      within &= int{WithinExactOrientationRange(b.minX)} & int{WithinExactOrientationRange(b.minY)} &
+                int{WithinExactOrientationRange(b.maxX)} & int{WithinExactOrientationRange(b.maxY)};
+    mWithinExactRange = within != 0;
+    mExactRangeKnown = true;
+  }
+  return mWithinExactRange;
+}
+
 const BoxIndex& PathEdgeIndex::Tree() const {
   if (!mIndexed) {
     // Runs of a contour's consecutive edges, placed as wholes: a long contour may wander
@@ -293,21 +306,11 @@ int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const Clip
   return crossings & 1;
 }
 
-bool PathEdgeIndex::CrossesOddly(const ClipVertex& p, const ClipVertex& q, bool& odd, size_t& met) const {
-  odd = false;
-  met = 0;
-  if (mEdges.empty()) return true;
-  bool decided = true;
-  Tree().Query(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), [&](uint32_t id) {
-    if (++met > kMostSteppedEdges) return decided = false;
-    const Edge& e = mEdges[id];
-    const int o1 = Orient2D(p, q, *e.start), o2 = Orient2D(p, q, *e.end);
-    const int o3 = Orient2D(*e.start, *e.end, p), o4 = Orient2D(*e.start, *e.end, q);
-    if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return decided = false;
-    odd = odd != (o1 != o2 && o3 != o4);
-    return true;
-  });
-  return decided;
+int SegmentCrossing(const ClipVertex& p, const ClipVertex& q, const ClipVertex& s, const ClipVertex& e) {
+  const int o1 = Orient2D(p, q, s), o2 = Orient2D(p, q, e);
+  const int o3 = Orient2D(s, e, p), o4 = Orient2D(s, e, q);
+  if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return -1;
+  return o1 != o2 && o3 != o4 ? 1 : 0;
 }
 
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
@@ -329,18 +332,38 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
 }
 
 int PathBooleanEngine::InsideTestStepped(const ClipVertex& point, const PathEdgeIndex& index) {
-  if (mLastInside.index != &index || mLastInside.answer < 0) return kNotStepped;
+  if (mLastInside.index != &index || mLastInside.answer < 0 || !WithinExactOrientationRange(point.x) ||
+      !WithinExactOrientationRange(point.y) || !WithinExactOrientationRange(mLastInside.x) ||
+      !WithinExactOrientationRange(mLastInside.y) || !index.WithinExactRange())
+    return kNotStepped;
   ClipVertex last;
   last.x = mLastInside.x;
   last.y = mLastInside.y;
-  bool odd = false;
+  // The edges near the segment, and those within the boundary band of the point, in one
+  // query: the band's square grows the segment's box. (Off the band, as the full test
+  // first makes sure; exactly on an edge, the orientations leave the step untold.)
+  const double band = mTolerance, band2 = band * band;
   size_t met = 0;
-  const bool decided = index.CrossesOddly(last, point, odd, met);
+  bool told = true, odd = false, boundary = false;
+  index.NearSegment(last, point, band, [&](uint32_t id) {
+    if (++met > kMostSteppedEdges) return told = false;
+    const PathEdgeIndex::Edge& edge = index.At(id);
+    const BoxIndex::Box& b = index.BoxOf(id);
+    if (band > 0 && b.minX <= point.x + band && b.maxX >= point.x - band && b.minY <= point.y + band &&
+        b.maxY >= point.y - band)
+      boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
+                 RayCrossing(*edge.start, *edge.end, point) < 0;
+    if (b.minX > std::max(last.x, point.x) || b.maxX < std::min(last.x, point.x) ||
+        b.minY > std::max(last.y, point.y) || b.maxY < std::min(last.y, point.y))
+      return true;
+    const int crossing = SegmentCrossing(last, point, *edge.start, *edge.end);
+    if (crossing < 0) return told = false;
+    odd = odd != (crossing == 1);
+    return true;
+  });
   ChargeWork(met + 1);
-  if (!decided) return kNotStepped;
-  // (Off the boundary, as the full test would first make sure; exactly on an edge, the
-  // orientations left the step undecided.)
-  if (mTolerance > 0 && WithinIndexedBand(point, index)) {
+  if (!told) return kNotStepped;
+  if (boundary) {
     ++mNearAnswers;
     return -1;
   }
