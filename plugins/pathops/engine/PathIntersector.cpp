@@ -306,14 +306,15 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       Link(atA, atB, s1, s2, pair.count);
     };
     // A vertex held by an end of the other edge meets that edge there already (a touch
-    // at a corner, or a snap of the end): the crossing found again at the place is it.
+    // at a corner, a snap of the end, or the end lying on this edge): the crossing found
+    // at the place, with that edge, is it.
     auto heldByEndOf = [&](const ClipVertex* held, const SweepSegment* s) {
       for (const ClipVertex* end : {s->OwnStart(), s->OwnEnd()})
         if (held == end || (end->next == nullptr && held == mEngine.ContourFirstVertex(end))) return true;
       return false;
     };
     auto partnerOfBOnly = [&]() {  // A's side free to link, B held elsewhere
-      if (a == nullptr && !b->exact && heldByEndOf(b, s1)) {
+      if (a == nullptr && heldByEndOf(b, s1)) {
         DropIfNew(A, aNew);
       } else if (b->exact) {
         const bool twoAtOnePlace = a == nullptr && pair.count == 1 && !bNew;
@@ -327,7 +328,7 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       }
     };
     auto partnerOfAOnly = [&]() {
-      if (b == nullptr && !a->exact && heldByEndOf(a, s2)) {
+      if (b == nullptr && heldByEndOf(a, s2)) {
         DropIfNew(B, bNew);
       } else if (a->exact) {
         const bool twoAtOnePlace = b == nullptr && pair.count == 1 && !aNew;
