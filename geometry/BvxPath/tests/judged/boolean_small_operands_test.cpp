@@ -5,7 +5,8 @@
 // answer must have there, for the first judgement's allowance, summed over the large
 // square's outline, would let a small square vanish unnoticed. A small square wider than
 // the tolerance must leave its outline within the tolerance of where it belongs; one
-// narrower may vanish, but may leave nothing else behind.
+// narrower may vanish, but may leave nothing else behind. Each answer must take the route
+// that decides the small square's fate (the thickness rule, or the re-tying of a speck).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,17 +37,22 @@ const char* placementName(Placement placement) {
   return "?";
 }
 
-// The small square's side: a share of the tolerance, or a speck of 1e-6.
+// The small square's side: a share of the tolerance, or a speck of 1e-6; and the route that
+// decides its fate, taken by every answer or only where its outline belongs to the answer.
+// Below the tolerance it is probed for thickness and dropped; a little above it, probed and
+// kept; a speck gets nowhere, and the re-tying of its operand drops it.
 struct SmallSize {
   const char* name;
   double ofTolerance;  // 0 for the speck
+  BooleanRoutes route;
+  bool routeWhereItBelongsOnly;
 };
 
 const SmallSize smallSizes[] = {
-    {"half the tolerance", 0.5},
-    {"one and a half tolerances", 1.5},
-    {"ten tolerances", 10},
-    {"a speck of 1e-6", 0},
+    {"half the tolerance", 0.5, BooleanRoute::thicknessProbed | BooleanRoute::emptyDropped, true},
+    {"one and a half tolerances", 1.5, BooleanRoute::thicknessProbed, true},
+    {"ten tolerances", 10, {}, true},
+    {"a speck of 1e-6", 0, BooleanRoute::loopGotNowhere, false},
 };
 
 // The answers asked for, each with whether the small square's outline is part of it.
@@ -158,15 +164,19 @@ std::vector<Curve> curvesOf(const std::vector<Contour>& contours) {
   return curves;
 }
 
-void expectSmallSquareAnswered(const SmallOperandCase& c, const AskedAnswer& asked,
-                               bool outlineExpected) {
+void expectSmallSquareAnswered(const SmallOperandCase& c, const SmallSize& size,
+                               const AskedAnswer& asked, bool outlineExpected) {
   SCOPED_TRACE(std::string(asked.name));
   std::vector<Path> operands = c.operands;
   if (asked.swapped) std::reverse(operands.begin(), operands.end());
   std::vector<std::string> texts;
   for (const Path& operand : operands) texts.push_back(textOfPath(operand));
+  const bool routeApplies = outlineExpected || !size.routeWhereItBelongsOnly;
+  const ExpectedRoute expected{
+      throughCrossingGraph.taken | (routeApplies ? size.route : BooleanRoutes()),
+      throughCrossingGraph.avoided};
   const KernelJudgement whole =
-      judgeKernelOperation(region_judge::TableRow{c.name, texts}, asked.operation);
+      judgeKernelOperation(region_judge::TableRow{c.name, texts}, asked.operation, expected);
   EXPECT_TRUE(whole.passed) << whole.failure;
   const Path answer = kernelAnswer(operands, asked.operation);
   // The answer's contours around the small square: everything else lies a quarter of the
@@ -211,7 +221,8 @@ TEST_P(JudgedSmallOperands, EveryScale) {
     const SmallOperandCase c = smallOperandCase(GetParam().placement, GetParam().size, at);
     SCOPED_TRACE(c.name);
     for (std::size_t k = 0; k < std::size(askedAnswers); ++k) {
-      expectSmallSquareAnswered(c, askedAnswers[k], outlineBelongs(GetParam().placement, k));
+      expectSmallSquareAnswered(c, GetParam().size, askedAnswers[k],
+                                outlineBelongs(GetParam().placement, k));
     }
   }
 }
