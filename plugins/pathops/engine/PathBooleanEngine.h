@@ -184,7 +184,8 @@ class PathBooleanEngine {
   // even-odd region, as the engine reads it) when all are straight-edged and together
   // have enough edges for the sweep to pay; false, leaving the operands as they are,
   // otherwise, when the sweep finds itself inconsistent, or when the engine would snap a
-  // near miss of the answer (its operands not meeting themselves, where it runs exact).
+  // near miss of the answer (asked only where no operand meets itself on the answer's
+  // boundary: ShowsOperandMeetingItself in PolygonSweepClip.cpp says why).
   // Throws PathEngineLimitError when the sweep's work passes its budget.
   bool SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation, ClipVertex*& result);
   // For a union or a difference's first operand: the straight-edged operand with the

@@ -25,8 +25,10 @@ enum class EngineRoute : uint8_t {
   kFewEdges,
   kLines,
   // The polygon sweep's answer: it stands; it stands without the near-miss search because
-  // an operand meets itself; the sweep found itself inconsistent, or the engine would have
-  // linked a near miss of the answer, and the engine answers instead.
+  // an operand meets itself (the search would take the answer's own rounded crossings for
+  // near misses, and the engine answers no sounder there); the sweep found itself
+  // inconsistent, or the engine would have linked a near miss of the answer, and the
+  // engine answers instead.
   kPolygonSweep,
   kSweepSelfMeeting,
   kSweepInconsistent,
