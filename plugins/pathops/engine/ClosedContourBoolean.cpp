@@ -11,6 +11,8 @@
 #include "ContainmentIndex.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
+#include "PathEngineRoute.h"
 #include "ResultTracer.h"
 #include "ScratchMemory.h"
 #include "SegmentGeometry.h"
@@ -55,6 +57,7 @@ class PathBooleanEngine::ClosedClipRun {
 
   // Copied whole, an operand that crosses itself still leaves as its simple loops.
   ClipVertex* CopyLoneOperand() {
+    NoteEngineRoute(EngineRoute::kLoneOperand);
     ClipVertex*& a = mEngine.mPathA;
     ClipVertex*& b = mEngine.mPathB;
     if (!mEngine.mOperandsResolved) {
@@ -91,6 +94,7 @@ class PathBooleanEngine::ClosedClipRun {
     const size_t edgesA = EdgeCount(a), edgesB = EdgeCount(b);
     PartTouchingPlaces(a, b, edgesA, edgesB);
     PartTouchingPlaces(b, a, edgesB, edgesA);
+    PATH_ENGINE_CHECK(path_engine::Invariants::AfterResolvingOperands(mEngine, "resolving the operands"));
     return true;
   }
 
@@ -126,6 +130,7 @@ class PathBooleanEngine::ClosedClipRun {
     mEngine.mSweepRunning = 1;
     mEngine.mIntersector.IntersectOperands(mEngine.mPathA, mEngine.mPathB);
     mEngine.mSweepRunning = 0;
+    PATH_ENGINE_CHECK(path_engine::Invariants::AfterLinkingOperands(mEngine));
   }
 
   void LabelOperands() {
@@ -135,6 +140,7 @@ class PathBooleanEngine::ClosedClipRun {
     LabelOperand(a, b, mB.minX, mB.maxX, mLastsA, &mAlongInA);
     LabelOperand(b, a, mA.minX, mA.maxX, mLastsB, nullptr);
     mResult = mEngine.CollectUntouchedContours(mOperation, a, b);
+    PATH_ENGINE_CHECK(path_engine::Invariants::AfterLabelling(mEngine));
   }
 
   bool AnyIntersectionVertex() const {
@@ -142,11 +148,13 @@ class PathBooleanEngine::ClosedClipRun {
   }
 
   ClipVertex* UntouchedContours() {
+    NoteEngineRoute(EngineRoute::kNoMeetingPoints);
     mEngine.OrientResult(mResult, ContourDirection::kUnset);
     return mResult;
   }
 
   ClipVertex* TraceResult() {
+    NoteEngineRoute(EngineRoute::kTraced);
     const VertexLabel trace =
         mOperation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
     if (mOperation == BooleanOperation::kDifference) mEngine.InvertLabels(mEngine.mPathB);
@@ -157,6 +165,7 @@ class PathBooleanEngine::ClosedClipRun {
     mResult = tracer.Result();
     mEngine.OpenContours(mEngine.mPathA);
     mEngine.OpenContours(mEngine.mPathB);
+    PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(mEngine, mResult, "tracing the result"));
     // Without a snap or an answer from the boundary band the operation was exact.
     if (mEngine.mIntersector.SnapsMade() > 0 || mEngine.mNearAnswers > 0)
       mEngine.mLastResultSound = mEngine.ResultLooksSound(mOperation, mResult);
@@ -186,6 +195,7 @@ class PathBooleanEngine::ClosedClipRun {
       mEngine.mCrossings.SeparateTouchingPlaces(path);
       return;
     }
+    NoteEngineRoute(EngineRoute::kTouchingPartedNearOther);
     double magnitude = 0;
     for (const ClipVertex* chain : {static_cast<const ClipVertex*>(path), other})
       for (const ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
@@ -328,6 +338,7 @@ void PathBooleanEngine::OrientResult(ClipVertex* result, ContourDirection traced
     RecordOf(c).direction = direction;
     if (direction != wanted) ReverseRing(c);
   }
+  PATH_ENGINE_CHECK(path_engine::Invariants::AfterNesting(*this, result, depths, "orienting the result"));
 }
 
 void PathBooleanEngine::ReverseRing(ClipVertex* first) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
+#include "PathEngineRoute.h"
 #include "VertexChain.h"
 
 namespace {
@@ -39,6 +41,7 @@ std::string& PathBooleanEngine::CombineOperands(std::string& out, const OperandR
   mSnapping = true;
   CombineOnce(out, readA, readB, operation);
   if (!mLastResultSound) {
+    NoteEngineRoute(EngineRoute::kExactRerun);
     // Snapped near misses led the tracer astray: the exact operation is always sound.
     mSnapping = false;
     CombineOnce(out, readA, readB, operation);
@@ -49,6 +52,7 @@ std::string& PathBooleanEngine::CombineOperands(std::string& out, const OperandR
 
 void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA, const OperandReader& readB,
                                     int32_t operation) {
+  NoteEngineRoute(EngineRoute::kTwoPaths);
   out.clear();
   mLastResultSound = true;
   mCrossings.ForgetSplits();
@@ -74,6 +78,7 @@ void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA
     // Lines are clipped against the operands' loops, which only the engine makes.
     const auto known = BooleanOperationOfCode(operation);
     ClipVertex* const operands[2] = {mPathA, mPathB};
+    if (openA != nullptr || openB != nullptr) NoteEngineRoute(EngineRoute::kLines);
     const bool swept = known && openA == nullptr && openB == nullptr && SweepClosedContours(operands, *known, result);
     if (known && !swept) result = ClipClosedContours(*known);
     // A snapped result that fails its check is computed again exact; an exact one that
@@ -87,6 +92,7 @@ void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA
       return;
     }
     result = RemoveDuplicateVertices(result);
+    PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(*this, result, "combining the closed contours"));
     ++mSourceCounter;
     // Lines of A lose what lies inside B's regions; with no region in B nothing of them
     // lies there, so they go on whole to the clip against the result.

@@ -20,6 +20,7 @@
 
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineRoute.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -312,6 +313,7 @@ ClipVertex* PathBooleanEngine::PruneCoveredPart(ClipVertex* path, const ClipVert
   std::vector<Ring> loops;
   if (!cut.Cut(*rings) || !cut.Loops(path, loops)) return path;
   ChargeWork(edges * kRimSides);
+  NoteEngineRoute(EngineRoute::kCoveredPartPruned);
   const int32_t source = RecordOf(path).source;
   FreePath(path);
   ClipVertex* chain = nullptr;

@@ -15,6 +15,7 @@
 #include "EdgeStartPlaces.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -914,6 +915,7 @@ ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path, std::unique_ptr<Path
   uint32_t i = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++i)
     if ((depths[i] & 1) != 0) ReverseIndexedContour(p, i, index);
+  PATH_ENGINE_CHECK(path_engine::Invariants::AfterNesting(*this, path, depths, "nesting the contours"));
   if (kept != nullptr) *kept = std::move(index);
   return path;
 }

@@ -1,7 +1,7 @@
 // Whether an answer of the polygon sweep has a near miss the engine would have linked: a
 // vertex within the snapping distance of an edge it does not lie on, of its own ring or
-// another's. The sweep keeps such places apart, exactly where they are; the engine, on
-// operands that do not meet themselves, snaps them together.
+// another's. The sweep keeps such places apart, exactly where they are; the engine snaps
+// them together (the weld of many: where no operand was split where it met itself).
 #pragma once
 
 #include <vector>

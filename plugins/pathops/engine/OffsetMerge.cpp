@@ -6,6 +6,7 @@
 
 #include "OffsetRun.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineRoute.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -16,6 +17,7 @@ constexpr int32_t kFirstPreparePass = 1000;
 
 std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                                            double miterDistanceValue, double joinThresholdFactor) {
+  NoteEngineRoute(EngineRoute::kOffset);
   out.clear();
   mCrossings.SetCancelRetracedEdges(false);
   mPathA = mPathB = nullptr;
@@ -94,6 +96,7 @@ ClipVertex* OffsetRun::OffsetContours(ClipVertex* chain, OffsetJoin join) {
 
   ClipVertex* result = mFillContours;
   if (mHoleContours != nullptr) {
+    NoteEngineRoute(EngineRoute::kOffsetHolesSubtracted);
     mEngine.mPathA = mFillContours;
     mEngine.mPathB = mHoleContours;
     result = SubtractByText(mHoleContours, BooleanOperation::kDifference);

@@ -3,6 +3,7 @@
 
 #include "ContainmentIndex.h"
 #include "CurveSubdivider.h"
+#include "PathEngineRoute.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -12,10 +13,12 @@ PathBooleanEngine::PathBooleanEngine() = default;
 PathBooleanEngine::~PathBooleanEngine() = default;
 
 void PathBooleanEngine::ThrowWorkLimit() const {
+  NoteEngineRoute(EngineRoute::kWorkLimit);
   throw PathEngineLimitError("path operation exceeds the engine's work limit");
 }
 
 void PathBooleanEngine::ThrowUnsoundResult() const {
+  NoteEngineRoute(EngineRoute::kRefusedUnsound);
   throw PathEngineLimitError("path operation has no sound result within the engine's precision");
 }
 

@@ -29,6 +29,9 @@ struct OutputRing;
 }
 class PathEdgeIndex;
 enum class RayDirection : uint8_t;
+namespace path_engine {
+class Invariants;
+}
 
 // Thrown when an operation would exceed the engine's bounds on work or size, or when
 // neither its snapped nor its exact result passes the result check: such input fails as
@@ -89,6 +92,7 @@ class PathBooleanEngine {
   friend class SelfCrossingResolver;
   friend class PathIntersector;
   friend class PathEngineForTests;
+  friend class path_engine::Invariants;
 
   // Where the operation's large work lists take their memory.
   std::pmr::memory_resource* Scratch() { return &mScratch; }
@@ -180,7 +184,8 @@ class PathBooleanEngine {
   // even-odd region, as the engine reads it) when all are straight-edged and together
   // have enough edges for the sweep to pay; false, leaving the operands as they are,
   // otherwise, when the sweep finds itself inconsistent, or when the engine would snap a
-  // near miss of the answer (its operands not meeting themselves, where it runs exact).
+  // near miss of the answer (asked only where no operand meets itself on the answer's
+  // boundary: ShowsOperandMeetingItself in PolygonSweepClip.cpp says why).
   // Throws PathEngineLimitError when the sweep's work passes its budget.
   bool SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation, ClipVertex*& result);
   // For a union or a difference's first operand: the straight-edged operand with the

@@ -189,6 +189,7 @@ class PathTextCodec::ParseRun {
     Numbers(2);
     const double x = mRead[0], y = mRead[1];
     if (x == mCx && y == mCy) return;
+    StartAtPen();
     if (mMerge && (x - mCx) * (x - mCx) + (y - mCy) * (y - mCy) < 0.0001 && !mPoints.empty()) mPoints.pop_back();
     Append(x, y);
     mCx = x, mCy = y;
@@ -197,6 +198,7 @@ class PathTextCodec::ParseRun {
   void HorizontalTo() {
     const double x = Number();
     if (x == mCx) return;
+    StartAtPen();
     Append(x, mCy);
     mCx = x;
   }
@@ -204,6 +206,7 @@ class PathTextCodec::ParseRun {
   void VerticalTo() {
     const double y = Number();
     if (y == mCy) return;
+    StartAtPen();
     Append(mCx, y);
     mCy = y;
   }
@@ -217,6 +220,7 @@ class PathTextCodec::ParseRun {
       // A cubic with an infinite coordinate is not subdivided; its subpath is
       // dropped when it is finished.
       if (x == mCx && y == mCy) return;
+      StartAtPen();
       Append(x, y);
       mCx = x, mCy = y;
       return;
@@ -303,6 +307,11 @@ class PathTextCodec::ParseRun {
   }
 
   void Append(double x, double y, double t = 0, int32_t curveIndex = -1) { mPoints.push_back({x, y, t, curveIndex}); }
+  // A subpath begun without a move (at the start of the text, or after a close) starts
+  // where the pen stands, as the move that put it there would have started it.
+  void StartAtPen() {
+    if (mPoints.empty()) Append(mCx, mCy);
+  }
   // The subdivider's points, all at once: appended one by one, each was a call.
   void AppendSubdivision(const CurveSubdivider::TaggedPoint* first, const CurveSubdivider::TaggedPoint* end,
                          int32_t curveIndex) {

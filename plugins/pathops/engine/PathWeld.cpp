@@ -14,6 +14,8 @@
 
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
+#include "PathEngineRoute.h"
 #include "PathTokenReaders.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -224,6 +226,7 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
     mOperandsResolved = true;
     result = ClipClosedContours(BooleanOperation::kUnion);
     if (!mLastResultSound) {
+      NoteEngineRoute(EngineRoute::kExactRerun);
       FreePath(result);
       FreePath(mPathA);
       FreePath(mPathB);
@@ -344,9 +347,11 @@ class PathBooleanEngine::WeldRun {
     }
     // (On failure the chain goes with the engine's vertices.)
     bool piecesMeet = false;
+    if (mEngine.mCrossings.OperandsSplit()) NoteEngineRoute(EngineRoute::kUnionExact);
     ClipVertex* united =
         mEngine.UniteOriented(all, mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit(), simple, piecesMeet);
     if (piecesMeet) return false;
+    NoteEngineRoute(EngineRoute::kWeldOnePass);
     mEngine.mText.WriteContours(out, united, true);
     if (!mOwnsEveryVertex) mEngine.FreePath(united);
     return true;
@@ -357,6 +362,7 @@ class PathBooleanEngine::WeldRun {
   // each other in the order of their boxes' centres along a Z-order curve. (So are
   // closed contours the one pass could not unite.)
   void UniteNeighbours(std::string& out) {
+    NoteEngineRoute(EngineRoute::kWeldWithLines);
     OrderAlongZCurve();
     UniteLevelByLevel();
     WriteWelded(out);
@@ -404,7 +410,9 @@ class PathBooleanEngine::WeldRun {
       o.closed = nullptr;
     } else {
       o.starShaped = true;
+      NoteEngineRoute(EngineRoute::kStarShapedOperand);
     }
+    PATH_ENGINE_CHECK(path_engine::Invariants::AfterReadingWeldOperand(mEngine, o.closed));
   }
 
   // The closed contours as the per-operand steps find them, duplicates removed.
@@ -417,6 +425,7 @@ class PathBooleanEngine::WeldRun {
       o.closed = nullptr;
     } else {
       o.starShaped = true;
+      NoteEngineRoute(EngineRoute::kStarShapedOperand);
     }
   }
 
@@ -485,7 +494,7 @@ class PathBooleanEngine::WeldRun {
 
 bool PathBooleanEngine::WeldSwept(std::string& out, const WeldSources& sources) {
   for (size_t i = 0; i < sources.Count(); ++i)
-    if (!sources.Straight(i)) return false;
+    if (!sources.Straight(i)) return RouteDeclined(EngineRoute::kCurvedOperands);
   // As the weld reads them; what a failed try made goes back, and the weld starts afresh.
   const bool ownsEveryVertex = mVertexPool.Live() == 0;
   const int32_t sourcesBefore = mSourceCounter;
@@ -506,6 +515,7 @@ bool PathBooleanEngine::WeldSwept(std::string& out, const WeldSources& sources) 
     mText.SetSplitZeroSumContours(false);
     // (A text that reads as nothing must change nothing: the weld leaves it out first.)
     const bool everyOperandDrawn = std::find(operands.begin(), operands.end(), nullptr) == operands.end();
+    if (lines) NoteEngineRoute(EngineRoute::kLines);
     swept = !lines && everyOperandDrawn && SweepClosedContours(operands, BooleanOperation::kUnion, result);
     if (swept) {
       result = RemoveDuplicateVertices(result);
@@ -535,6 +545,7 @@ bool PathBooleanEngine::WeldSwept(std::string& out, const WeldSources& sources) 
 std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<const std::string*>& texts) {
   out.clear();
   if (texts.empty()) return out;
+  if (texts.size() <= 2) NoteEngineRoute(EngineRoute::kWeldOfTwo);
   if (texts.size() <= 2)
     return CombinePaths(out, texts[0]->c_str(), texts.size() == 2 ? texts[1]->c_str() : "",
                         CodeOf(BooleanOperation::kUnion));
@@ -550,6 +561,7 @@ std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<co
 }
 
 bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sources, std::vector<size_t>& holding) {
+  NoteEngineRoute(EngineRoute::kWeldOfMany);
   mPathA = mPathB = nullptr;
   ResetTables();
   if (WeldSwept(out, sources)) return true;
@@ -557,6 +569,7 @@ bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sour
   try {
     holding = run.ReadOperands(sources);
     if (holding.size() < sources.Count()) {
+      NoteEngineRoute(EngineRoute::kWeldSourceOfNothing);
       run.ReleaseWritten();
       return false;
     }
@@ -579,6 +592,7 @@ bool PathBooleanEngine::WeldOperandsOf(std::string& out, const WeldSources& sour
 // the sources read as the one pass reads them and each union's text an operand of the
 // next level. Only the last union's nodes are noted, as the one pass notes its answer's.
 void PathBooleanEngine::WeldInPairs(std::string& out, const WeldSources& sources) {
+  NoteEngineRoute(EngineRoute::kWeldInPairs);
   constexpr size_t kUnion = SIZE_MAX;
   struct Operand {
     size_t source;     // kUnion for the text of a union
@@ -618,6 +632,7 @@ bool PathBooleanEngine::WeldPathNodes(std::string& out, const std::vector<PathNo
   for (const PathNodeList& nodes : paths)
     if (!nodes.actions.empty()) drawn.push_back(&nodes);
   if (drawn.size() <= 2) return false;
+  NoteEngineRoute(EngineRoute::kWeldOfNodeLists);
   std::vector<size_t> holding;
   if (WeldOperandsOf(out, WeldSources(drawn), holding)) return true;
   out.clear();

@@ -3,8 +3,9 @@
 // one pass over the scanlines, while the engine splits each operand into loops, links
 // the loops at every meeting point and traces the labelled rings. The sweep decides every
 // order exactly and rounds only crossing points, so its answer needs no check; it is the
-// engine's answer but for where the engine would have snapped a near miss, and there the
-// engine answers.
+// engine's answer but for where the engine would have snapped a near miss of the operands,
+// and there the engine answers (but where an operand meets itself: see
+// ShowsOperandMeetingItself).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,8 @@
 
 #include "NearMissSearch.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
+#include "PathEngineRoute.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 #include "polygon/PolygonBoolean.h"
@@ -120,9 +123,22 @@ RingFate FateOf(const polygon::OutputRing& ring, int depth, double rounding) {
 }
 
 // Whether the answer shows an operand meeting itself: a crossing of two edges of one
-// operand on the answer's boundary. The engine then splits that operand into loops and,
-// lest snapping contradict the exact crossings, runs its operation exact, as the sweep
-// does; otherwise it links near misses (HasNearMiss), which the sweep keeps apart.
+// operand on the answer's boundary. There the answer stands without the search for near
+// misses (HasNearMiss), which cannot read it: the search sees the answer's points alone,
+// and where an operand's edges cross one another three edges come near one point all over
+// the crossing, so the answer's own rounded crossing points lie within the snapping
+// distance of edges they are not on, places the sweep settled exactly, which the search
+// would take for near misses of the operands and hand to the engine. The engine answers no
+// sounder there. The weld of many unites operands split where they met themselves exact
+// (UniteAtOnce), keeping near misses apart as the sweep does (handed there, three tangled
+// polygons far out came back further from the pairwise fold than the judged tables
+// allow). The two-path operation snaps them, checks the snapped result and, where a snap
+// contradicts the exact crossings beside the loops' parted places, runs again exact,
+// keeping them apart as the sweep does at once; either answer bounds the operands' region
+// within the rounding of crossing points. Where no operand meets itself, two edges of one
+// operand near one point meet only at its vertex, and what the search finds is a near miss
+// in the operands' own numbers, which the engine links (one contour touching itself where
+// the sweep would leave two a rounding apart).
 bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, const std::vector<int>& operands) {
   const auto operandOf = [&](const polygon::EdgePlace& place) {
     return place.ring >= 0 && static_cast<size_t>(place.ring) < operands.size()
@@ -133,7 +149,8 @@ bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, co
     for (const polygon::VertexSource& s : ring.sources) {
       if (s.IsInputVertex()) continue;
       const bool oneEdge = s.arriving.ring == s.leaving.ring && s.arriving.edge == s.leaving.edge;
-      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving)) return true;
+      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving))
+        return RouteTaken(EngineRoute::kSweepSelfMeeting);
     }
   }
   return false;
@@ -193,8 +210,8 @@ bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operand
                                             ClipVertex*& result) {
   SweepInput input;
   for (size_t k = 0; k < operands.size(); ++k)
-    if (!AppendRings(operands[k], static_cast<int>(k), input)) return false;
-  if (input.edges < kFewestSweptEdges) return false;
+    if (!AppendRings(operands[k], static_cast<int>(k), input)) return RouteDeclined(EngineRoute::kCurvedOperands);
+  if (input.edges < kFewestSweptEdges) return RouteDeclined(EngineRoute::kFewEdges);
   std::vector<polygon::InputRing> rings;
   rings.reserve(input.points.size());
   for (size_t k = 0; k < input.points.size(); ++k) rings.push_back({input.points[k], input.operands[k]});
@@ -207,17 +224,18 @@ bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operand
   } catch (const polygon::PolygonError&) {
     // The sweep found itself inconsistent (or the input beyond what it takes) rather than
     // answer wrongly: the engine answers instead.
-    return false;
+    return RouteDeclined(EngineRoute::kSweepInconsistent);
   }
   ChargeWork(static_cast<size_t>(answer.work / polygon::kMeetingWork));
   const double reach = SnappingDistance(input.magnitude, 0);
   const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer.rings, reach);
-  if (!kept) return false;
+  if (!kept) return RouteDeclined(EngineRoute::kSweepInconsistent);
   if (!kept->empty() && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
     std::vector<const std::vector<polygon::Point>*> keptPoints;
     for (const size_t k : *kept) keptPoints.push_back(&answer.rings[k].points);
-    if (HasNearMiss(keptPoints, reach)) return false;
+    if (HasNearMiss(keptPoints, reach)) return RouteDeclined(EngineRoute::kSweepNearMiss);
   }
   result = ChainOfSweptRings(answer.rings, *kept);
-  return true;
+  PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(*this, result, "the polygon sweep"));
+  return RouteTaken(EngineRoute::kPolygonSweep);
 }

@@ -13,6 +13,7 @@
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineRoute.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -126,6 +127,7 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path, double band) {
 }
 
 bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex* result) {
+  NoteEngineRoute(EngineRoute::kResultChecked);
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(mPathA, minX, maxX, minY, maxY, true);
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;

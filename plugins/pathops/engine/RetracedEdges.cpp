@@ -69,8 +69,9 @@ class SelfCrossingResolver::RetracedPassSplit {
   std::vector<size_t> mGroupOf;
   std::vector<bool> mCancelled;
   // Whether a contour runs over an edge of its own again, or passes cross where they are
-  // joined anew: then the loops meet at crossings computed exactly, and the operation
-  // runs exact. (Contours that only share edges and touch are met as touching ones.)
+  // joined anew: then the loops meet at crossings computed exactly, and the operand counts
+  // as split (the weld of many unites it exact). (Contours that only share edges and
+  // touch are met as touching ones.)
   bool mCrossesOrRetraces = false;
   // Half-edges: 2i is edge i's end at position i, 2i + 1 its end at position next[i].
   std::vector<size_t> mJoinedTo;

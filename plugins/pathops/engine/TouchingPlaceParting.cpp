@@ -123,6 +123,7 @@ class SelfCrossingResolver::TouchingPlaceParting {
   ContourEnds EndsOf(const Standing& standing);
   void PartIfClear(const std::vector<size_t>& members, size_t at);
   void ListSliver(const ClipVertex& v, const ClipVertex& from, const ClipVertex& to, int turn);
+  void TurnRecordsWithTheirContours();
   // Whether the box of the two edges at v meets one of the other operand's edge boxes.
   bool NearOtherEdges(const ClipVertex& before, const ClipVertex& v, const ClipVertex& after) const {
     bool near = false;
@@ -273,6 +274,38 @@ void SelfCrossingResolver::TouchingPlaceParting::MakeMoves() {
     const Move& m = mMoves[k];
     m.vertex->x = to.x, m.vertex->y = to.y;
     if (m.repeat != nullptr) m.repeat->x = to.x, m.repeat->y = to.y;
+  }
+  TurnRecordsWithTheirContours();
+}
+
+// Where a contour's inside at a moved vertex is narrower than the sliver (it passes within
+// a rounding of itself there, a needle beside the vertex), the move turns the contour
+// over: its record takes the way it runs now, which its orientation and nesting read.
+// (Only where the sum tells it beyond the rounding of its terms.)
+void SelfCrossingResolver::TouchingPlaceParting::TurnRecordsWithTheirContours() {
+  std::vector<uint32_t> moved;
+  moved.reserve(mMoves.size());
+  for (const Move& m : mMoves) moved.push_back(m.vertex->contourNumber);
+  std::sort(moved.begin(), moved.end());
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  const size_t limit = WalkLimit(mEngine.mVerticesMade);
+  for (const uint32_t number : moved) {
+    ContourRecord& record = mEngine.mContours.at(number);
+    const ClipVertex* const first = record.firstVertex;
+    if (first == nullptr) continue;
+    double sum = 0, terms = 0;
+    size_t steps = 0;
+    const ClipVertex* last = first;
+    for (const ClipVertex* v = first->next; v != nullptr && v != first && steps < limit; v = v->next, ++steps) {
+      const double term = (v->y + v->prev->y) * (v->x - v->prev->x);
+      sum += term, terms += std::fabs(term);
+      last = v;
+    }
+    const double closing = (first->y + last->y) * (first->x - last->x);
+    sum += closing, terms += std::fabs(closing);
+    mEngine.ChargeWork(steps);
+    if (std::fabs(sum) > static_cast<double>(steps + 4) * path_engine::kDoubleEpsilon * terms)
+      record.direction = DirectionOfTrapezoidSum(sum);
   }
 }
 

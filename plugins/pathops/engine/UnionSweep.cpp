@@ -26,6 +26,8 @@
 #include "OrderedTree.h"
 #include "OutlineLinks.h"
 #include "PathBooleanEngine.h"
+#include "PathEngineInvariants.h"
+#include "PathEngineRoute.h"
 #include "PlaceOrder.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -855,6 +857,7 @@ void PathBooleanEngine::UnionRun::SetContoursApart(const std::vector<ClipVertex*
   mPath = TakeOutContoursApart(
       mPath, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return mEngine.RecordOf(c); }, mApart,
       mApartOutlines, mApartOrder, mRegions);
+  if (!mApart.empty()) NoteEngineRoute(EngineRoute::kOwnOutline);
 }
 
 void PathBooleanEngine::UnionRun::InsertContacts(bool snapNearMisses) {
@@ -864,7 +867,9 @@ void PathBooleanEngine::UnionRun::InsertContacts(bool snapNearMisses) {
         mPath, [&](ClipVertex* c) -> const ContourRecord& { return mEngine.RecordOf(c); }, mRegions);
   BoxIndex regionIndex;
   if (mRegions.known) regionIndex.Build(mRegions.boxes);
+  if (mRegions.known) NoteEngineRoute(EngineRoute::kContactsNearBoxesOnly);
   mEngine.mCrossings.InsertContacts(mPath, nullptr, snapNearMisses, mRegions.known ? &regionIndex : nullptr);
+  PATH_ENGINE_CHECK(path_engine::Invariants::AfterUnionContacts(mEngine, mPath));
 }
 
 void PathBooleanEngine::UnionRun::FindOutline() {
@@ -874,6 +879,7 @@ void PathBooleanEngine::UnionRun::FindOutline() {
   // sorts: where there are such, the contours apart are swept with the others after all,
   // so that the choice is the one made over them all.
   if (!mApart.empty() && sweep.HasRepeatedPiece()) {
+    NoteEngineRoute(EngineRoute::kApartSweptAfterAll);
     SweepContoursApartAfterAll();
     sweep.MakePieces(mPath);
   }
@@ -907,6 +913,7 @@ void PathBooleanEngine::UnionRun::LinkOutline() {
   mEngine.ChargeWork(2 * mOutline.size());
   mFollowing.assign(mOutline.size(), SIZE_MAX);
   outline_links::LinkThroughVertices(links, AngleBefore, mEngine.Scratch(), mFollowing);
+  PATH_ENGINE_CHECK(path_engine::Invariants::AfterLinkingOutline(links, mFollowing));
   mEngine.ChargeWork(mApartOutlines.size());
   for (const ApartOutline& o : mApartOutlines) mEngine.ChargeWork(o.count);
   // (The contours apart are given back as their outlines are traced.)
@@ -1058,5 +1065,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     return nullptr;
   }
   run.LinkOutline();
-  return run.TraceContours();
+  ClipVertex* const united = run.TraceContours();
+  PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(*this, united, "tracing the union"));
+  return united;
 }

@@ -119,6 +119,18 @@ TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
             " M 20 10 L 20 0 L 10.3 5 L 20 10 Z  M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z ");
 }
 
+// A subpath that begins without a move, at the start of the text or after a close, starts
+// where the pen stands (the origin, or the start of the subpath closed), as a reader of
+// path data draws it; left out, its first edge was lost and the contour, ending where the
+// pen stood, was taken for closed without the vertex that closes it.
+TEST(CombinePaths, SubpathBegunWithoutAMoveStartsAtThePen) {
+  const auto area = [](const std::string& text) { return engine_test::RegionArea(engine_test::FlattenPathText(text)); };
+  EXPECT_DOUBLE_EQ(area(Combine("L 10 0 L 10 10 Z", "", 0)), 50);
+  EXPECT_DOUBLE_EQ(area(Combine("M 0 0 L 10 0 L 10 10 Z L 0 10 L -10 10 Z", "", 0)), 100);
+  EXPECT_DOUBLE_EQ(area(Combine("M 0 0 L 10 0 L 10 10 Z H -10 V -10 Z", kSquare, 0)), 150);
+  EXPECT_DOUBLE_EQ(area(Combine("L 10 0 L 10 10 L 0 0", kSquare, 1)), 50);
+}
+
 TEST(CombinePaths, NearlyUprightEdgeHidesNoCrossingBeyondItsEnd) {
   // The first triangle's right edge is upright but for 16 units in the last place of x.
   // Its line passes within rounding of the second operand's first vertex (1, 20), far

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CurveSubdivider.h"
+#include "EngineRouteRecording.h"
 #include "PathEngineForTests.h"
 #include "PathStringEntries.h"
 #include "PathTextGeometry.h"
@@ -21,6 +22,8 @@ std::string Offset(const char* path, int32_t join, double distance, double miter
   return out;
 }
 
+// Each case also says whether the offset's holes are subtracted from its fills (through
+// text, on engines of their own): the route of the offset it takes.
 TEST(OffsetPath, CaseTable) {
   const struct {
     const char* name;
@@ -29,21 +32,32 @@ TEST(OffsetPath, CaseTable) {
     double distance;
     double miter;
     const char* expected;
+    bool holesSubtracted;
   } cases[] = {
-      {"corners meet without joins", kSquare100, 0, 10, 0, " M -10 -10 L -10 110 L 110 110 L 110 -10 L -10 -10 Z "},
-      {"shrinking", kSquare100, 0, -10, 0, " M 10 10 L 10 90 L 90 90 L 90 10 L 10 10 Z "},
+      {"corners meet without joins", kSquare100, 0, 10, 0, " M -10 -10 L -10 110 L 110 110 L 110 -10 L -10 -10 Z ",
+       false},
+      {"shrinking", kSquare100, 0, -10, 0, " M 10 10 L 10 90 L 90 90 L 90 10 L 10 10 Z ", false},
       {"miter cut at 12 from the corner", kSquare100, 2, 10, 12,
        " M 110 -6.97056 L 106.971 -10 L -6.97056 -10 L -10 -6.97056 L -10 106.971 L -6.97056 110 L 106.971 110 L 110 "
-       "106.971 L 110 -6.97056 Z "},
-      {"too small to shrink", "M 0 0 L 1 0 L 1 1 L 0 1 Z", 0, -1, 0, ""},
+       "106.971 L 110 -6.97056 Z ",
+       false},
+      {"too small to shrink", "M 0 0 L 1 0 L 1 1 L 0 1 Z", 0, -1, 0, "", false},
       {"outer grows, hole shrinks", "M 0 0 L 100 0 L 100 100 L 0 100 Z M 40 40 L 60 40 L 60 60 L 40 60 Z", 0, 5, 0,
-       " M -5 -5 L -5 105 L 105 105 L 105 -5 L -5 -5 Z  M 45 45 L 55 45 L 55 55 L 45 55 L 45 45 Z "},
+       " M -5 -5 L -5 105 L 105 105 L 105 -5 L -5 -5 Z  M 45 45 L 55 45 L 55 55 L 45 55 L 45 45 Z ", true},
       {"squares growing into each other merge", "M 0 0 L 10 0 L 10 10 L 0 10 Z M 15 0 L 25 0 L 25 10 L 15 10 Z", 0, 3,
-       0, " M 28 13 L 28 -3 L -3 -3 L -3 13 L 28 13 Z "},
-      {"open subpaths only", "M 0 0 L 10 0 L 10 10", 0, 3, 0, ""},
-      {"empty", "", 1, 3, 0, ""},
+       0, " M 28 13 L 28 -3 L -3 -3 L -3 13 L 28 13 Z ", false},
+      {"open subpaths only", "M 0 0 L 10 0 L 10 10", 0, 3, 0, "", false},
+      {"empty", "", 1, 3, 0, "", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(Offset(c.path, c.join, c.distance, c.miter), c.expected) << c.name;
+  for (const auto& c : cases) {
+    const EngineRouteRecording recording;
+    EXPECT_EQ(Offset(c.path, c.join, c.distance, c.miter), c.expected) << c.name;
+    if (!kEngineRoutesRecorded) continue;
+    const EngineRoutes taken = recording.Taken();
+    EXPECT_TRUE(taken.Contains(EngineRoute::kOffset)) << c.name << ": took " << DescribeEngineRoutes(taken);
+    EXPECT_EQ(taken.Contains(EngineRoute::kOffsetHolesSubtracted), c.holesSubtracted)
+        << c.name << ": took " << DescribeEngineRoutes(taken);
+  }
 }
 
 TEST(OffsetPath, RoundJoinsFollowCirclesAroundTheCorners) {

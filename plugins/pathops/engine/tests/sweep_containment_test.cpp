@@ -73,8 +73,9 @@ TEST_F(EngineFixture, ParserCaseTable) {
       {"M 5 5 C 5 5 5 5 5 5 L 9 9", 0, 1, " M 5 5 L 9 9"},
       {"M 0 0 L 1 0 L 1 1 Z M 5 5 L 6 5 L 6 6 Z", 2, 0, " M 5 5 L 6 5 L 6 6 L 5 5 Z  M 0 0 L 1 0 L 1 1 L 0 0 Z "},
       {"M 7 7", 0, 0, ""},
-      // Without M the start is (0, 0), which the points return to: a closed subpath.
-      {"L 10 0 L 10 10 L 0 0", 1, 0, " M 10 0 L 10 10 L 0 0 L 10 0 Z "},
+      // Without M the start is (0, 0), which the points return to: a closed subpath, from
+      // its start.
+      {"L 10 0 L 10 10 L 0 0", 1, 0, " M 0 0 L 10 0 L 10 10 L 0 0 Z "},
       {"M 1e999 0 L 5 5 L 0 5 Z", 0, 0, ""},
       // A subpath with an unusable coordinate goes; those around it stay. One begun
       // after it may still carry its coordinates (V keeps x), and an undefined one goes too.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "region_judge/ShapeTexts.h"
 #include "region_judge/Verdict.h"
@@ -34,7 +35,8 @@ using AnswersTakenBack = std::map<PluginOperation, std::string>;
 
 class NearDegenerateRun {
  public:
-  explicit NearDegenerateRun(const NearDegenerateCase& nearCase) : mCase(nearCase) {}
+  NearDegenerateRun(const NearDegenerateCase& nearCase, const NearDegenerateRoutes* routes)
+      : mCase(nearCase), mRoutes(routes) {}
 
   AnswersTakenBack Request(const std::string& request, const std::vector<std::string>& sent);
   std::vector<std::string> failures;
@@ -46,11 +48,17 @@ class NearDegenerateRun {
                                const std::vector<PluginJudgement>& welds);
 
   const NearDegenerateCase& mCase;
+  const NearDegenerateRoutes* const mRoutes;
 };
 
 PluginJudgement NearDegenerateRun::Judged(const std::string& what, const std::vector<std::string>& operands,
                                           PluginOperation operation) {
-  PluginJudgement judgement = JudgePluginOperation(region_judge::TableRow{what, operands}, operation);
+  std::optional<ExpectedRoute> expected;
+  if (mRoutes != nullptr) expected = operands.size() > 2 ? mRoutes->ofMany : mRoutes->ofTwo;
+  if (expected && operation == PluginOperation::kWeldOfPlacedValues)
+    expected = *expected | ExpectedRoute{EngineRoute::kWeldOfNodeLists};
+  PluginJudgement judgement =
+      JudgePluginOperation(region_judge::TableRow{what, operands}, operation, expected ? &*expected : nullptr);
   if (!judgement.passed) failures.push_back(mCase.description + "\n" + judgement.failure);
   return judgement;
 }
@@ -117,8 +125,9 @@ AnswersTakenBack NearDegenerateRun::Request(const std::string& request, const st
 
 }  // namespace
 
-std::vector<std::string> NearDegenerateFailures(const NearDegenerateCase& nearCase) {
-  NearDegenerateRun run(nearCase);
+std::vector<std::string> NearDegenerateFailures(const NearDegenerateCase& nearCase,
+                                                const NearDegenerateRoutes* routes) {
+  NearDegenerateRun run(nearCase, routes);
   const AnswersTakenBack answers = run.Request("first request", nearCase.operands);
   if (nearCase.fedBack.empty()) return run.failures;
   std::vector<std::string> sent;

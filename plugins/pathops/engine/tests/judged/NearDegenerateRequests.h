@@ -16,7 +16,14 @@ namespace pathops_judged {
 // the operands the engine was handed; a weld of three is also held to the pairwise fold
 // of its operands (the first two welded, then the third with them) within the accuracy
 // of both. Each failure names the case, the request, the operation and the order, with
-// the operands and the answer.
-std::vector<std::string> NearDegenerateFailures(const NearDegenerateCase& nearCase);
+// the operands and the answer. With `routes`, each operation of two operands (the weld of
+// two, each slice piece, each step of the fold) is held to `ofTwo` and each weld of three
+// to `ofMany` (and, from the placed values, to the node lists' route).
+struct NearDegenerateRoutes {
+  ExpectedRoute ofTwo;
+  ExpectedRoute ofMany;
+};
+std::vector<std::string> NearDegenerateFailures(const NearDegenerateCase& nearCase,
+                                                const NearDegenerateRoutes* routes = nullptr);
 
 }  // namespace pathops_judged

@@ -145,7 +145,31 @@ double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExt
   return PluginStrip(operands) + std::sqrt(2.0) * HalfDecimalUnit(pieceExtent, kSliceWrittenDigits);
 }
 
-PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
+void PrintTo(const ExpectedRoute& route, std::ostream* out) {
+  *out << "taking " << DescribeEngineRoutes(route.taken) << ", avoiding " << DescribeEngineRoutes(route.avoided);
+  if (!route.oneOf.Empty()) *out << ", one of " << DescribeEngineRoutes(route.oneOf);
+}
+
+RowRoutes RoutesByOperandCount(const region_judge::TableRow& row, const ExpectedRoute& ofTwo,
+                               const ExpectedRoute& ofMany) {
+  return {row.operands.size() > 2 ? ofMany : ofTwo, ofTwo};
+}
+
+std::string RouteDeparture(const EngineRoutes& taken, const ExpectedRoute& expected) {
+  if (!kEngineRoutesRecorded) return "";
+  const EngineRoutes missing = expected.taken.Without(taken);
+  const EngineRoutes avoided = taken.CommonWith(expected.avoided);
+  const bool noneOf = !expected.oneOf.Empty() && taken.CommonWith(expected.oneOf).Empty();
+  if (missing.Empty() && avoided.Empty() && !noneOf) return "";
+  std::string text = "left the route it is meant for: took " + DescribeEngineRoutes(taken);
+  if (!missing.Empty()) text += ", not " + DescribeEngineRoutes(missing);
+  if (!avoided.Empty()) text += ", among them " + DescribeEngineRoutes(avoided) + ", which it avoids";
+  if (noneOf) text += ", none of " + DescribeEngineRoutes(expected.oneOf);
+  return text + "\n";
+}
+
+PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation,
+                                     const ExpectedRoute* expected) {
   region_judge::CaseToJudge judged;
   for (const std::string& text : row.operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
   judged.operation = RegionOperationOf(operation);
@@ -153,19 +177,39 @@ PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOp
   const std::string heading = row.name + ", " + PluginOperationName(operation) + ": ";
   PluginJudgement judgement;
   judgement.operation = operation;
-  try {
-    judged.result = RunPluginOperation(row, operation);
-  } catch (CommonError* thrown) {
-    const std::unique_ptr<CommonError> error(thrown);
-    judgement.refused = true;
-    judgement.failure = heading + "refused: " + error->message + "\n" + region_judge::DescribeCase(judged, 2000);
+  const EngineRoutes refusals = EngineRoute::kRefusedUnsound | EngineRoute::kWorkLimit;
+  const bool refusalExpected = expected != nullptr && !expected->taken.CommonWith(refusals).Empty();
+  std::string refusal;
+  {
+    const EngineRouteRecording recording;
+    try {
+      judged.result = RunPluginOperation(row, operation);
+    } catch (CommonError* thrown) {
+      const std::unique_ptr<CommonError> error(thrown);
+      judgement.refused = true;
+      refusal = error->message;
+    }
+    judgement.routes = recording.Taken();
+  }
+  const std::string departure = expected != nullptr ? RouteDeparture(judgement.routes, *expected) : "";
+  // Every failure says which route the operation took.
+  const std::string route =
+      !departure.empty() ? departure : "route taken: " + DescribeEngineRoutes(judgement.routes) + "\n";
+  if (judgement.refused || refusalExpected) {
+    judgement.passed = judgement.refused && refusalExpected && departure.empty();
+    if (!judgement.passed)
+      judgement.failure = heading +
+                          (judgement.refused ? "refused: " + refusal : "answered where a refusal is expected") + "\n" +
+                          route + region_judge::DescribeCase(judged, 2000);
     return judgement;
   }
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
-  judgement.passed = verdict.passed;
+  judgement.passed = verdict.passed && departure.empty();
   judgement.mismatch = std::max(verdict.mismatch.evenOdd.area, verdict.mismatch.nonZero.area);
   judgement.answer = judged.result;
-  if (!verdict.passed) judgement.failure = heading + verdict.report + region_judge::DescribeCase(judged, 2000);
+  if (!judgement.passed)
+    judgement.failure =
+        heading + (verdict.passed ? "" : verdict.report) + route + region_judge::DescribeCase(judged, 2000);
   return judgement;
 }
 

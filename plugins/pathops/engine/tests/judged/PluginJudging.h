@@ -1,11 +1,13 @@
 // Weld and slice as the plugin runs them (engine_call, one engine per operation), each
 // answer judged exactly against its operands read under the even-odd rule, with the
-// accuracy the plugin states as the strip.
+// accuracy the plugin states as the strip, and held to the route its table means to test.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "EngineRouteRecording.h"
 #include "region_judge/PathText.h"
 #include "region_judge/RegionComparison.h"
 #include "region_judge/TableRows.h"
@@ -25,6 +27,75 @@ enum class PluginOperation {
 
 const char* PluginOperationName(PluginOperation operation);
 
+// The route a table means to test (the route table of the engine's README): the operation
+// takes all the routes of `taken`, none of `avoided` and, where `oneOf` holds any, one of
+// those at least. Where `taken` holds a refusal (the unsound result's or the work limit's),
+// the operation must be refused, and its answer is not judged. Routes are recorded only in
+// the builds with engine checks; elsewhere none is held to its route.
+struct ExpectedRoute {
+  constexpr ExpectedRoute(EngineRoutes taken = {}, EngineRoutes avoided = {}, EngineRoutes oneOf = {})
+      : taken(taken), avoided(avoided), oneOf(oneOf) {}
+
+  EngineRoutes taken;
+  EngineRoutes avoided;
+  EngineRoutes oneOf;
+  // Both routes' demands (one of each `oneOf`, where both have one, is one of either).
+  friend constexpr ExpectedRoute operator|(const ExpectedRoute& a, const ExpectedRoute& b) {
+    return {a.taken | b.taken, a.avoided | b.avoided, a.oneOf | b.oneOf};
+  }
+};
+
+void PrintTo(const ExpectedRoute& route, std::ostream* out);
+
+// A table row's routes: the weld of its operands, and each piece of the slice (of two).
+struct RowRoutes {
+  ExpectedRoute weld;
+  ExpectedRoute slice;
+};
+
+// The routes a table means for its rows of two operands (the weld of two and every slice
+// piece) and its rows of three or more (their weld).
+RowRoutes RoutesByOperandCount(const region_judge::TableRow& row, const ExpectedRoute& ofTwo,
+                               const ExpectedRoute& ofMany);
+
+// The routes of the route table the tables mean, for two operands: the engine's own
+// closed-contour operation, which the polygon sweep did not answer; the same, tracing the
+// answer along the operands' linked rings; the polygon sweep's answer, where the engine ran
+// none of its own; the operation handed to the polygon sweep (straight-edged, dense, without
+// lines), whether its answer stands or the engine's is taken.
+inline constexpr EngineRoutes kEnginesClip =
+    EngineRoute::kLoneOperand | EngineRoute::kNoMeetingPoints | EngineRoute::kTraced;
+inline constexpr EngineRoutes kPolygonSweepNotAsked =
+    EngineRoute::kCurvedOperands | EngineRoute::kFewEdges | EngineRoute::kLines;
+inline constexpr ExpectedRoute kOnTheEngine{EngineRoute::kTwoPaths, EngineRoute::kPolygonSweep, kEnginesClip};
+inline constexpr ExpectedRoute kTracedOnTheEngine{EngineRoute::kTwoPaths | EngineRoute::kTraced,
+                                                  EngineRoute::kPolygonSweep};
+// Small operands on the engine: straight-edged, too few edges to hand to the polygon sweep;
+// curved, which the sweep does not take.
+inline constexpr ExpectedRoute kFewStraightEdgesOnTheEngine = kOnTheEngine | ExpectedRoute{EngineRoute::kFewEdges};
+inline constexpr ExpectedRoute kCurvesOnTheEngine = kOnTheEngine | ExpectedRoute{EngineRoute::kCurvedOperands};
+inline constexpr ExpectedRoute kOnThePolygonSweep{EngineRoute::kTwoPaths | EngineRoute::kPolygonSweep, kEnginesClip};
+inline constexpr ExpectedRoute kHandedToThePolygonSweep{
+    EngineRoute::kTwoPaths, kPolygonSweepNotAsked,
+    EngineRoute::kPolygonSweep | EngineRoute::kSweepNearMiss | EngineRoute::kSweepInconsistent};
+// For three or more: all united in one pass of the union sweep; folded in pairs through the
+// two-path operation, where the pass found its pieces meeting; on the engine's union,
+// whichever of the two answers; the polygon sweep's union of all, straight-edged and dense;
+// neighbours united in pairs, with lines among them.
+inline constexpr ExpectedRoute kWeldInOnePass{
+    EngineRoute::kWeldOfMany | EngineRoute::kWeldOnePass,
+    EngineRoute::kWeldInPairs | EngineRoute::kPolygonSweep | EngineRoute::kWeldWithLines};
+inline constexpr ExpectedRoute kWeldInPairsOfTwoPaths{EngineRoute::kWeldOfMany | EngineRoute::kWeldInPairs,
+                                                      EngineRoute::kPolygonSweep | EngineRoute::kWeldWithLines};
+inline constexpr ExpectedRoute kWeldOnTheEngine{EngineRoute::kWeldOfMany,
+                                                EngineRoute::kPolygonSweep | EngineRoute::kWeldWithLines,
+                                                EngineRoute::kWeldOnePass | EngineRoute::kWeldInPairs};
+inline constexpr ExpectedRoute kWeldOnThePolygonSweep{
+    EngineRoute::kWeldOfMany | EngineRoute::kPolygonSweep,
+    EngineRoute::kWeldOnePass | EngineRoute::kWeldInPairs | EngineRoute::kTwoPaths | EngineRoute::kWeldWithLines};
+inline constexpr ExpectedRoute kWeldOfNeighboursWithLines{EngineRoute::kWeldOfMany | EngineRoute::kWeldWithLines,
+                                                          EngineRoute::kWeldOnePass | EngineRoute::kPolygonSweep};
+
 // The width the plugin's README states for its answers to these operands: per cubic the
 // finer of 0.06 units and 0.006 of its size (a millionth of its size for a cubic of tens
 // of thousands of units, which needs more than the engine's pieces for that), the
@@ -39,17 +110,25 @@ struct PluginJudgement {
   double mismatch = 0;  // the larger of the two readings'
   std::string failure;  // what failed and the case, when it did
   bool refused = false;
-  std::string answer;  // the engine's, empty when it refused
+  std::string answer;   // the engine's, empty when it refused
+  EngineRoutes routes;  // the routes the operation took
 };
 
-// Runs the operation and judges its answer; a refusal of the operands fails.
-PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation);
+// Runs the operation, checks its route (where one is expected) and judges its answer; a
+// refusal of the operands fails, but the refusal the route expects. Every failure names
+// the route taken.
+PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation,
+                                     const ExpectedRoute* expected = nullptr);
+
+// Where the routes taken leave the expected route: what is missing and what was avoided,
+// with the routes taken; empty where they keep to it (and where routes are not recorded).
+std::string RouteDeparture(const EngineRoutes& taken, const ExpectedRoute& expected);
 
 // Every operation of the row (weld, and the slice's three pieces for two operands; the weld
-// of three or more against the pairwise fold too), each failure added to the running test
-// with the row's name. It and the other Expect functions below add to a running test:
-// RowJudgedSound.cpp, the test programs only.
-void ExpectRowJudgedSound(const region_judge::TableRow& row);
+// of three or more against the pairwise fold too), each on its route, each failure added to
+// the running test with the row's name. It and the other Expect functions below add to a
+// running test: RowJudgedSound.cpp, the test programs only.
+void ExpectRowJudgedSound(const region_judge::TableRow& row, const RowRoutes& routes);
 
 // PluginStrip for a piece of the slice handler's answer, written with six significant
 // digits at its own origin: `pieceExtent` is the larger side of its box.

@@ -15,14 +15,15 @@
 
 namespace pathops_judged {
 
-void ExpectRowJudgedSound(const region_judge::TableRow& row) {
+void ExpectRowJudgedSound(const region_judge::TableRow& row, const RowRoutes& routes) {
   std::vector<PluginOperation> operations{PluginOperation::kWeld};
   if (row.operands.size() == 2)
     operations.insert(operations.end(),
                       {PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA});
   std::optional<std::string> weld;
   for (const PluginOperation operation : operations) {
-    const PluginJudgement judgement = JudgePluginOperation(row, operation);
+    const ExpectedRoute& expected = operation == PluginOperation::kWeld ? routes.weld : routes.slice;
+    const PluginJudgement judgement = JudgePluginOperation(row, operation, &expected);
     EXPECT_TRUE(judgement.passed) << judgement.failure;
     if (operation == PluginOperation::kWeld && !judgement.refused) weld = judgement.answer;
   }

@@ -2,7 +2,11 @@
 // reads as nothing (empty, separators only, a lone point, a closed subpath without area)
 // changes nothing, to the byte: without care it would send the other texts down another
 // route (two texts or fewer take the two-path operation) or pair the lines' neighbours
-// differently. An answer welded again covers the same region, judged exactly; its text
+// differently. So each weld keeps the route of its texts alone: the two-path operation with
+// one operand for a text alone, the one pass of the union for three, the neighbours in pairs
+// with lines; a text of nothing adds at most the weld of many that set it aside (and the
+// reasons that weld did not hand the texts to the polygon sweep), and where no text draws
+// anything, none need be combined. An answer welded again covers the same region, judged exactly; its text
 // may differ (an untouched contour is written from its second vertex, a cubic cut again
 // where its flattening falls). A cubic drawn out along a line and back bounds nothing:
 // flattened as a curve it would leave slivers of rounding that every weld cuts anew.
@@ -27,27 +31,41 @@ namespace {
 struct IdentityCase {
   const char* name;
   std::vector<std::string> texts;
+  ExpectedRoute route;  // of the texts alone
 };
 
+// A text alone: the two-path operation, the other operand empty.
+constexpr ExpectedRoute kAlone{EngineRoute::kWeldOfTwo | EngineRoute::kLoneOperand, EngineRoute::kWeldOfMany};
+
 const IdentityCase kIdentityCases[] = {
-    {"square", {"M 0 0 L 100 0 L 100 100 L 0 100 Z"}},
-    {"circle of four cubics", {region_judge::FourCubicCircle(50, 50, 50)}},
+    {"square", {"M 0 0 L 100 0 L 100 100 L 0 100 Z"}, kAlone},
+    {"circle of four cubics", {region_judge::FourCubicCircle(50, 50, 50)}, kAlone},
     {"square with a hole drawn the other way round",
-     {"M 0 0 L 100 0 L 100 100 L 0 100 Z M 25 25 L 25 75 L 75 75 L 75 25 Z"}},
-    {"bowtie crossing itself", {"M 0 0 L 100 100 L 100 0 L 0 100 Z"}},
+     {"M 0 0 L 100 0 L 100 100 L 0 100 Z M 25 25 L 25 75 L 75 75 L 75 25 Z"},
+     kAlone},
+    {"bowtie crossing itself", {"M 0 0 L 100 100 L 100 0 L 0 100 Z"}, kAlone},
     // Three texts: the union of many in one pass.
     {"two squares and a circle overlapping",
      {"M 0 0 L 100 0 L 100 100 L 0 100 Z", "M 50 50 L 150 50 L 150 150 L 50 150 Z",
-      region_judge::FourCubicCircle(100, 0, 40)}},
+      region_judge::FourCubicCircle(100, 0, 40)},
+     kWeldInOnePass},
     // With lines the texts are united in pairs of neighbours, and a line keeps what lies
     // in its pair's union.
     {"two squares and a line across the first",
-     {"M 0 0 L 100 0 L 100 100 L 0 100 Z", "M 50 50 L 150 50 L 150 150 L 50 150 Z", "M -10 20 L 200 30"}},
+     {"M 0 0 L 100 0 L 100 100 L 0 100 Z", "M 50 50 L 150 50 L 150 150 L 50 150 Z", "M -10 20 L 200 30"},
+     kWeldOfNeighboursWithLines},
     {"square with a cubic spike out along its side and back",
-     {"M 0 0 L 100 0 L 100 100 C 100 200 100 100 100 100 L 0 100 Z"}},
-    {"cubic drawn out along a line and back", {"M 0 0 C 10 80 0 0 0 0"}},
-    {"cubic drawn out along a line and back, turning twice", {"M 0 0 C 40 40 -20 -20 0 0 Z"}},
+     {"M 0 0 L 100 0 L 100 100 C 100 200 100 100 100 100 L 0 100 Z"},
+     kAlone},
+    {"cubic drawn out along a line and back", {"M 0 0 C 10 80 0 0 0 0"}, kAlone},
+    {"cubic drawn out along a line and back, turning twice", {"M 0 0 C 40 40 -20 -20 0 0 Z"}, kAlone},
 };
+
+// What a text of nothing may add to the routes of the others: the weld of many that read the
+// texts and set it aside, and why that weld did not hand them to the polygon sweep.
+constexpr EngineRoutes kSettingNothingAside = EngineRoute::kWeldOfMany | EngineRoute::kWeldSourceOfNothing |
+                                              EngineRoute::kStarShapedOperand | EngineRoute::kFewEdges |
+                                              EngineRoute::kCurvedOperands | EngineRoute::kLines;
 
 // Texts that read as nothing among a case's own ("#"), in order. They stay where they
 // are written: placed, a closed subpath along a line would bound the slivers of its
@@ -74,6 +92,14 @@ const IdentityPlacement kIdentityPlacements[] = {{"a hundredth wide", 1e-4, 0},
                                                  {"far out and large", 250, 1e7}};
 
 std::string WeldOf(const std::vector<std::string>& texts) { return engine_call::WeldPathTexts(texts, "Weld"); }
+
+// The weld and the routes it took.
+std::string WeldOf(const std::vector<std::string>& texts, EngineRoutes& routes) {
+  const EngineRouteRecording recording;
+  std::string welded = WeldOf(texts);
+  routes = recording.Taken();
+  return welded;
+}
 
 std::vector<std::string> AmongTextsOfNothing(const std::vector<std::string>& variant,
                                              const std::vector<std::string>& own) {
@@ -114,11 +140,23 @@ TEST(WeldIdentities, TextsOfNothingChangeNothingAndWeldingAgainKeepsTheRegion) {
       std::vector<std::string> texts;
       for (const std::string& text : c.texts)
         texts.push_back(region_judge::PlacedPathText(text, at.scale, at.offset, at.offset));
-      const std::string alone = WeldOf(texts);
+      EngineRoutes aloneRoutes;
+      const std::string alone = WeldOf(texts, aloneRoutes);
       ExpectUnionJudgedRight(where + ": welded", texts, alone);
+      const std::string departure = RouteDeparture(aloneRoutes, c.route);
+      EXPECT_TRUE(departure.empty()) << where << ": " << departure;
       for (const auto& variant : kTextsOfNothing) {
         const std::vector<std::string> padded = AmongTextsOfNothing(variant, texts);
-        EXPECT_EQ(WeldOf(padded), alone) << where << ", with " << padded.size() - texts.size() << " texts of nothing";
+        const std::string with = where + ", with " + std::to_string(padded.size() - texts.size()) + " texts of nothing";
+        EngineRoutes paddedRoutes;
+        EXPECT_EQ(WeldOf(padded, paddedRoutes), alone) << with;
+        // (Where no text draws anything, nothing is left to combine.)
+        if (alone.empty()) continue;
+        const std::string left = RouteDeparture(
+            paddedRoutes,
+            {aloneRoutes, EngineRoutes::OfBits(~uint64_t{0}).Without(aloneRoutes | kSettingNothingAside)});
+        EXPECT_TRUE(left.empty()) << with << ": " << left << "the texts alone took "
+                                  << DescribeEngineRoutes(aloneRoutes);
       }
       // Each weld again is judged against the answer it welded: the cubics are cut again
       // at every pass, each within the stated accuracy of its input.

@@ -2,8 +2,9 @@
 // sweep: dense stars, tangled polygons crossing themselves hundreds of times, a dense star
 // and its near copies, many-sided circles touching and sharing vertices, zigzags crossing
 // each other's teeth; welded and sliced at every size and distance of the tables, judged
-// exactly under the even-odd rule the plugin reads. One test per row, each at every
-// placement.
+// exactly under the even-odd rule the plugin reads, every operation handed to the polygon
+// sweep, whose answer stands but where the engine would link a near miss (the zigzags'
+// teeth a hundredth wide, far out). One test per row, each at every placement.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,7 +69,8 @@ class JudgedDensePolygons : public ::testing::TestWithParam<TableRow> {};
 
 TEST_P(JudgedDensePolygons, Placements) {
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    ExpectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+    ExpectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name),
+                         RoutesByOperandCount(GetParam(), kHandedToThePolygonSweep, kWeldOnThePolygonSweep));
 }
 
 // Twice the signed area of the answer's contours (y up), cubics taken as their chords.
@@ -122,8 +124,16 @@ TEST(WeldOfDenseTexts, ACornerWithinRoundingOfAnEdgeWeldsAsTheEngineLinksIt) {
     for (size_t at = welded.find(" M "); at != std::string::npos; at = welded.find(" M ", at + 1)) ++count;
     return count;
   };
-  EXPECT_EQ(contours(engine_call::WeldPathTexts({comb, triangle}, "Weld")), 2u);
-  EXPECT_EQ(contours(engine_call::WeldPathTexts({comb, triangle, "M 500 500 L 510 500 L 510 510 Z"}, "Weld")), 2u);
+  // (The polygon sweep declines the near miss, and the two-path operation answers, exact.)
+  const auto weldOf = [&](const std::vector<std::string>& texts, const ExpectedRoute& route) {
+    const EngineRouteRecording recording;
+    const std::string welded = engine_call::WeldPathTexts(texts, "Weld");
+    const std::string departure = RouteDeparture(recording.Taken(), route);
+    EXPECT_TRUE(departure.empty()) << departure;
+    return welded;
+  };
+  EXPECT_EQ(contours(weldOf({comb, triangle}, {EngineRoute::kSweepNearMiss | EngineRoute::kTraced})), 2u);
+  EXPECT_EQ(contours(weldOf({comb, triangle, "M 500 500 L 510 500 L 510 510 Z"}, kWeldInOnePass)), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDensePolygons, ::testing::ValuesIn(DensePolygonRows()),

@@ -3,8 +3,12 @@
 // touching places only where the circle comes near, and the weld cuts away what lies
 // deep inside the circle first. The circle over the centre covers most of the
 // crossings; off the centre its boundary runs through them; given first it is the
-// operand of few edges; a square across the centre makes the star two contours. Welded and sliced at every size and
-// distance of the tables, judged exactly under the even-odd rule the plugin reads.
+// operand of few edges; a square across the centre makes the star two contours. Welded and
+// sliced at every size and distance of the tables, judged exactly under the even-odd rule
+// the plugin reads, every answer traced by the engine; the weld cuts away the covered part
+// wherever the circle leaves a disc clear of it beyond snapping and flattening (from a
+// hundred units wide), and where it does not, parts the star's touching places near the
+// circle alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,9 +43,17 @@ std::vector<TableRow> DenseStarCurveRows() {
 
 class JudgedDenseStarCurves : public ::testing::TestWithParam<TableRow> {};
 
+// Below this size the disc clear of the circle's outline is too small for the pruning.
+constexpr double kSmallestPrunedSize = 100;
+
 TEST_P(JudgedDenseStarCurves, Placements) {
-  for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    ExpectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+  constexpr ExpectedRoute kCurvesTraced = kTracedOnTheEngine | ExpectedRoute{EngineRoute::kCurvedOperands};
+  for (const region_judge::RowPlacement& p : region_judge::EveryScale()) {
+    const ExpectedRoute weld{p.size >= kSmallestPrunedSize ? EngineRoute::kCoveredPartPruned
+                                                           : EngineRoute::kTouchingPartedNearOther};
+    ExpectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name),
+                         {kCurvesTraced | weld, kCurvesTraced});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDenseStarCurves, ::testing::ValuesIn(DenseStarCurveRows()),

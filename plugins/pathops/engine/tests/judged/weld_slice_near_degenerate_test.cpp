@@ -4,7 +4,10 @@
 // that are not round, near and far from the origin, both operand orders, every answer
 // judged exactly and every weld of three held to the pairwise fold. A run of seeds per
 // kind, and the seeds where the generator (or the fuzz target over it) found a fault, each
-// a row of its own; a failing row names its seed and how to rerun it alone.
+// a row of its own; a failing row names its seed and how to rerun it alone. The operands
+// are few straight edges: pairs on the engine's closed-contour operation, where snapping,
+// the result check and the exact rerun decide, threes on its union (the one pass, or the
+// fold where the pass finds its pieces meeting).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,7 +93,9 @@ TEST_P(JudgedNearDegenerate, AnswersAreTheRegion) {
   for (uint32_t seed = row.firstSeed; seed <= row.lastSeed; ++seed) {
     SeededChoices choices(seed);
     const NearDegenerateCase made = MakeNearDegenerateCase(row.kind, choices);
-    for (const std::string& failure : NearDegenerateFailures(made)) {
+    constexpr NearDegenerateRoutes kRoutes{kFewStraightEdgesOnTheEngine,
+                                           kWeldOnTheEngine | ExpectedRoute{EngineRoute::kFewEdges}};
+    for (const std::string& failure : NearDegenerateFailures(made, &kRoutes)) {
       ADD_FAILURE() << NearDegenerateKindName(row.kind) << " seed " << seed
                     << " (rerun: pathops_judged_tests --gtest_filter='*/" << RowName(row) << "')\n"
                     << failure;

@@ -35,10 +35,21 @@ struct ReportedWeldSlice {
   std::vector<std::string> operands;  // as the host sent them
   std::vector<double> hostScales;     // the transforms' a = d, each answered
   bool slice;                         // sliced, else welded
+  // The route of the request at every scale and in every order (the slice's three pieces
+  // together), and of each operation as found.
+  ExpectedRoute route;
   // Found in the group frame by the near-degenerate generator: also handed to the
   // engine as they are (the handler's move to the group's corner changes their numbers).
   bool asFound = false;
 };
+
+// The routes of the cases besides the engine's closed-contour operation on few straight
+// edges or on curves: for an operand that parity makes empty, the other alone; the weld of
+// three, as the handler hands it to the engine (their node lists), on the engine's union.
+constexpr ExpectedRoute kAnOperandEmptyUnderParity =
+    kFewStraightEdgesOnTheEngine | ExpectedRoute{EngineRoute::kLoneOperand};
+constexpr ExpectedRoute kStraightWeldOfThree =
+    kWeldOnTheEngine | ExpectedRoute{EngineRoute::kWeldOfNodeLists | EngineRoute::kFewEdges};
 
 // The host scales that make an operand of `size` units large each of the sizes from a
 // hundred to a million, round and not.
@@ -58,33 +69,46 @@ std::vector<double> ReportedAndSized(const std::vector<std::string>& operands, d
   return scales;
 }
 
-ReportedWeldSlice AtEverySize(const char* name, std::vector<std::string> operands, double reportedScale, bool slice) {
+ReportedWeldSlice AtEverySize(const char* name, std::vector<std::string> operands, double reportedScale, bool slice,
+                              const ExpectedRoute& route) {
   std::vector<double> scales = ReportedAndSized(operands, reportedScale);
-  return {name, std::move(operands), std::move(scales), slice};
+  return {name, std::move(operands), std::move(scales), slice, route};
 }
 
-ReportedWeldSlice FoundAtEverySize(const char* name, std::vector<std::string> operands, bool slice) {
-  ReportedWeldSlice found = AtEverySize(name, std::move(operands), 1, slice);
+ReportedWeldSlice FoundAtEverySize(const char* name, std::vector<std::string> operands, bool slice,
+                                   const ExpectedRoute& route) {
+  ReportedWeldSlice found = AtEverySize(name, std::move(operands), 1, slice, route);
   found.asFound = true;
   return found;
 }
 
 std::vector<ReportedWeldSlice> ReportedWeldSlices() {
   return {
-      {"WeldOfCubicsCrossedByTheirChords", {"M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z"}, {166.667}, false},
-      {"SliceOfCubicsCrossedByTheirChords", {"M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z"}, {166.667}, true},
+      {"WeldOfCubicsCrossedByTheirChords",
+       {"M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z"},
+       {166.667},
+       false,
+       kCurvesOnTheEngine},
+      {"SliceOfCubicsCrossedByTheirChords",
+       {"M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z"},
+       {166.667},
+       true,
+       kCurvesOnTheEngine},
       {"SliceBySquareFrameUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 4 4 L 5 4 L 5 5 L 4 5 Z", "M 0 0 L 2 0 L 2 2 L 0 2 Z M 0 0 L 6 0 L 6 6 L 0 6 Z"},
        {1},
-       true},
+       true,
+       kFewStraightEdgesOnTheEngine},
       {"SquareGivenTwiceIsEmptyUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 4 4 L 5 4 L 5 5 L 4 5 Z"},
        {1},
-       true},
+       true,
+       kAnOperandEmptyUnderParity},
       {"WeldOfSquareGivenTwiceUnderParity",
        {"M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 4 4 L 5 4 L 5 5 L 4 5 Z"},
        {1},
-       false},
+       false,
+       kAnOperandEmptyUnderParity},
       {"SliceOfNearlyIdenticalOutlinesWithCubics",
        {"M -8.881784197001252e-16 353.8919982910156 L 126 9.396100044250488 C 125.6320571899414 9.295844078063965 "
         "125.12273406982422 9.3373384475708 124.60316467285156 9.379667282104492 C 124.14273834228516 "
@@ -95,16 +119,23 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
         "125.30599975585938 9.206999778747559 124.10900115966797 9.522199630737305 123.28900146484375 "
         "9.396200180053711 L 118.11900329589844 8.072199821472168 L 8.172100067138672 104.21299743652344 Z"},
        {1},
-       true},
+       true,
+       kCurvesOnTheEngine},
       {"WeldOfCircleWithItsCopy",
        {region_judge::FourCubicCircle(0, 0, 10), region_judge::FourCubicCircle(0, 0, 10)},
        {1},
-       false},
-      {"SliceOfCubicWithItsCopyAtHostScale", {"M 0 1 C 0 2 1 0 2 0 Z", "M 0 1 C 0 2 1 0 2 0 Z"}, {500}, true},
+       false,
+       kCurvesOnTheEngine},
+      {"SliceOfCubicWithItsCopyAtHostScale",
+       {"M 0 1 C 0 2 1 0 2 0 Z", "M 0 1 C 0 2 1 0 2 0 Z"},
+       {500},
+       true,
+       kCurvesOnTheEngine},
       {"WeldOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1},
-       false},
+       false,
+       kCurvesOnTheEngine},
       // Two operands with an edge within a rounding of the first one's diagonal, each
       // crossing it at a shallow angle: the meeting points, rounded each on its own, leave
       // pieces crossing where the edges did not.
@@ -113,115 +144,123 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
         "M 1171.3443 11.172 L 1222.828 11.172 L 1214.6936 19.3064 L 1163.2099 19.3064 Z",
         "M 1234.0 11.172 L 1231.2842 24.0429 L 1158.4734 24.0429 L 1171.3443 11.172 Z"},
        ScalesToSizes(1234),
-       false},
+       false,
+       kStraightWeldOfThree},
       {"WeldOfThreeTrianglesWithEdgesOnOneLine",
        {"M 53979.14346240522 19912.52241741904 L 0 127050.53437541903 L 90000 30000 Z",
         "M 35019.2 60000 L 40000 0 L 60000 10000 Z",
         "M 52742 22000 L 33419.063708459726 60720.24794329375 L 80000 50000 Z"},
        {1, 0.0013717421124828531, 2.71828},
-       false},
+       false,
+       kStraightWeldOfThree},
       // One edge leaning by 4e-14 over its length, with another operand's vertex on it: a
       // contact rounded a unit behind that vertex leaves a piece ending on another.
       {"WeldOfThreeWithAVertexOnAnEdgeLeaningByARounding",
        {"M 1.0796897506804 1000 L 1.0796897506803589 107.98 L 80 1000 Z", "M 0 110 L 300 300 L 300 100 L 1 300 Z",
         "M 1 200 L 265.2817916441 0 L 1.0796897506803589 107.981 Z"},
        {1, 0.137, 123.456},
-       false},
+       false,
+       kStraightWeldOfThree},
       // A cubic whose parameter runs unevenly (its second control point near its end): the
       // parameter a crossing on a chord of its flattening carries lies far along the cubic
       // from the crossing.
       {"SliceOfTriangleByACubicRunningUnevenly",
        {"M 880 70 L 880 880 L 70 880 Z", "M 700 70 C 700 146 700.5 700 700 700 L 70 700 Z"},
        ScalesToSizes(810),
-       true},
+       true,
+       kCurvesOnTheEngine},
       // A first control point on its start, as the M ... S form gives: the flattening emits
       // inner control points, each carrying the parameter of its piece's end.
       {"SliceOfCubicWithItsFirstControlPointOnItsStart",
        {"M 150 200 C 150 200 860 220 900 780 Z", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z"},
        ScalesToSizes(1000),
-       true},
+       true,
+       kCurvesOnTheEngine},
       AtEverySize("SliceAcrossAnEdgeLeaningByARoundingUnit",
                   {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
-                  true),
+                  true, kFewStraightEdgesOnTheEngine),
       AtEverySize("WeldAcrossAnEdgeLeaningByARoundingUnit",
                   {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
-                  false),
+                  false, kFewStraightEdgesOnTheEngine),
       AtEverySize("SliceOfPrintedVerticesWithinRoundingOfEachOther",
                   {"M 208.333 416.667 L 0 208.333 L 0 0 L 2500 0 L 2500 208.333 L 2083.33 625 L 1666.67 208.333 L 1250 "
                    "625 L 833.333 208.333 L 625.000167 416.666834 L 625.000333 416.666667 L 625.000333 833.333667 L "
                    "208.333333 833.333667 L 208.333333 416.667 Z",
                    "M 1041.6666666666667 416.6666666666667 L 1458.3333333333335 416.6666666666667 L "
                    "1458.3333333333335 833.3333333333334 L 1041.6666666666667 833.3333333333334 Z"},
-                  1, true),
+                  1, true, kFewStraightEdgesOnTheEngine),
       AtEverySize("SliceWithAVertexNearAnotherOperandsVertex",
                   {"M 3061.56 8428.180000133329 L 6765.06 12345.00000013333 L 3061.56 9876.000000133328 Z M 3061.56 "
                    "8428.180000133329 L 0 10258.690000133329 L 3061.56 7407.000000133328 Z",
                    "M 0 10258.69499937195 L 5530.559999536857 0 L 4414.627949308957 7619.179686869537 Z"},
-                  1, true),
+                  1, true, kFewStraightEdgesOnTheEngine),
       AtEverySize("SliceOfQuadrilateralsSharingAnEdgeAtOddSizes",
                   {"M 1000 310.9479675292969 L 771.5703735351562 82.51837158203125 L 205.8848876953125 "
                    "648.203857421875 L 448.6810302734375 891 L 641.9112548828125 891 L 1000 532.9113159179688 L 1000 "
                    "310.9479675292969 Z",
                    "M 771.5703735351562 82.51837158203125 L 1110.981689453125 421.92962646484375 L 545.2962036132812 "
                    "987.6150512695312 L 205.88494873046875 648.2037963867188 Z"},
-                  0.9001048437551161, true),
+                  0.9001048437551161, true, kFewStraightEdgesOnTheEngine),
       AtEverySize("SliceOfContoursSharingASpike",
                   {"M 38.454 101.406 L 228.170 0 L 994.822 407.004 L 997.628 256.659 L 1000.000 264.477 L 272.684 "
                    "451.956 Z",
                    "M 994.822 407.004 L 997.628 256.659 L 1000 264.477 L 446.318 407.199 Z"},
-                  1, true),
+                  1, true, kFewStraightEdgesOnTheEngine),
       AtEverySize("WeldOfContoursSharingASpike",
                   {"M 38.454 101.406 L 228.170 0 L 994.822 407.004 L 997.628 256.659 L 1000.000 264.477 L 272.684 "
                    "451.956 Z",
                    "M 994.822 407.004 L 997.628 256.659 L 1000 264.477 L 446.318 407.199 Z"},
-                  1, false),
+                  1, false, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceAcrossALyingEdgeLeaningByRoundingUnits",
-                       {"M 200 -2 L -800 -2 L -800 5 Z", "M 3.3231295579147 -3 L 80 500 L 3.3231295579 500 Z"}, true),
-      FoundAtEverySize("SliceOfAThinTriangleWithItsCopy", {"M 0 0 L 10 10 L 9 11 Z", "M 0 0 L 10 10 L 9 11 Z"}, true),
+                       {"M 200 -2 L -800 -2 L -800 5 Z", "M 3.3231295579147 -3 L 80 500 L 3.3231295579 500 Z"}, true,
+                       kFewStraightEdgesOnTheEngine),
+      FoundAtEverySize("SliceOfAThinTriangleWithItsCopy", {"M 0 0 L 10 10 L 9 11 Z", "M 0 0 L 10 10 L 9 11 Z"}, true,
+                       kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceCuttingACornerWithinRoundingOfIt",
                        {"M 1597.385542833217 1062.266 L 800 1396 L 1100 1000 L 906.6350826660928 1457.0705192695605 L "
                         "1387.97805674505 0 Z",
                         "M 906.6350826660928 1457.0705192695605 L 1387.9780567450507 0 L 1000 1000 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("WeldOfAnEdgeWithinARoundingUnitOfUprightOnAVertex",
                        {"M 0 0 L 497 21080.0029 L 7000 21080.0029 L 7000 50000 L 497 50000 L 497.0629559999943 49900 Z",
                         "M 497.062955999994 21080.0029 L 7300 21080.0029 L 497.0629559999943 50000 Z"},
-                       false),
+                       false, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceOfATriangleOnTheLinesOfASelfCrossingOperand",
                        {"M 1621.67627975395 18669.50045277367 L 6102.7352861458985 13008.67373538 L "
                         "2132.9796467120373 16341.950776159936 L 8678 11050 L 3000 10000 Z",
                         "M 1621.676279753951 18669.50045277367 L 2132.9796467120373 16341.950776159936 L "
                         "6102.7352861459 13008.67373538 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceLeavingAHoleThroughTheOrigin",
                        {"M 458.4160606099945 1096.57969583076 L 0 0 L 600 700 Z",
                         "M 0 0 L 550 700 L 458.4160606099945 1096.57969583076 L 500 1000 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceAcrossAThinTipFarOut",
                        {"M 4181815.66 8414899.5 L 4200000 8e+06 L 4198288.4 8424900.7 L 4160300.06 8401836.6 Z",
                         "M 4e+06 8400000 L 4e+06 8e+06 L 4160300.06 8401836.7 L 4161000 8e+06 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceAcrossAThinTipWithAShortEdge",
                        {"M 55465.1 2e-06 L 55465.1 0 L 86758.90000041536 59360.8 Z",
                         "M 30000 1e+05 L 86758.9 59360 L 60000 2e-06 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceOfTrianglesTipToTip",
                        {"M -60 -100 L -61.7 106.86753482699974 L 123.4 0 Z",
                         "M -200 -100 L -215.65 -86.02685484039 L -61.69999999981488 106.86753482689288 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize("SliceOfTrianglesTipToTipWithinRounding",
                        {"M 40 90 L 90.94260954883748 95.482774786264 L 95.483 47 Z",
                         "M 60 90 L 60 100 L 90.94260954884203 95.4827747862156 Z"},
-                       true),
+                       true, kFewStraightEdgesOnTheEngine),
       FoundAtEverySize(
           "SliceOfATipARoundingUnitFromAVertexFarOut",
           {"M 4375000 2663600 L 4375200 2665000 L 4375290.524896128 2664131.3638314437 L 4374900 2663700 Z",
            "M 4375080 2664300 L 4375130 2664300 L 4375290.524896128 2664131.363831443 Z"},
-          true),
+          true, kFewStraightEdgesOnTheEngine),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
-       true},
+       true,
+       kCurvesOnTheEngine},
   };
 }
 
@@ -257,11 +296,22 @@ std::string InGroupFrame(const NativePathOperation::PathResult& piece) {
   return region_judge::WritePathText(shape);
 }
 
-void ExpectWeldJudgedSound(const std::vector<std::string>& sent, double scale, const std::string& heading) {
+// The request's routes, held to the case's.
+void ExpectRoute(const EngineRouteRecording& recording, const ExpectedRoute& route, const std::string& heading) {
+  const std::string departure = RouteDeparture(recording.Taken(), route);
+  EXPECT_TRUE(departure.empty()) << heading << ": " << departure;
+}
+
+void ExpectWeldJudgedSound(const std::vector<std::string>& sent, double scale, const ExpectedRoute& route,
+                           const std::string& heading) {
   google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
   for (const std::string& text : sent) *paths.Add() = Placed(text, scale);
   NativePathOperation::PathResult answer;
-  PathOperation("", "", {}).Weld(paths, answer);
+  {
+    const EngineRouteRecording recording;
+    PathOperation("", "", {}).Weld(paths, answer);
+    ExpectRoute(recording, route, heading);
+  }
   const std::vector<std::string> operands = WeldEngineTexts(sent, scale);
   const double strip = PluginStrip(operands);
   ExpectAnswerJudgedSound(operands, region_judge::RegionOperation::kUnion, answer.path(), strip, heading);
@@ -274,9 +324,13 @@ void ExpectWeldJudgedSound(const std::vector<std::string>& sent, double scale, c
 }
 
 void ExpectSliceJudgedSound(const std::string& sentA, const std::string& sentB, double scale,
-                            const std::string& heading) {
+                            const ExpectedRoute& route, const std::string& heading) {
   NativePathOperation::SliceResult answer;
-  PathOperation("", "", {}).Slice(Placed(sentA, scale), Placed(sentB, scale), answer);
+  {
+    const EngineRouteRecording recording;
+    PathOperation("", "", {}).Slice(Placed(sentA, scale), Placed(sentB, scale), answer);
+    ExpectRoute(recording, route, heading);
+  }
   const std::vector<std::string> operands = SliceEngineTexts(sentA, sentB, scale);
   const struct {
     const char* name;
@@ -310,9 +364,9 @@ TEST_P(JudgedWeldSliceReported, AnswerIsTheRegionAtEverySizeAndOrder) {
       const std::string heading = Describe(reported, scale, each);
       try {
         if (reported.slice) {
-          ExpectSliceJudgedSound(sent[0], sent[1], scale, heading);
+          ExpectSliceJudgedSound(sent[0], sent[1], scale, reported.route, heading);
         } else {
-          ExpectWeldJudgedSound(sent, scale, heading);
+          ExpectWeldJudgedSound(sent, scale, reported.route, heading);
         }
       } catch (CommonError* thrown) {
         const std::unique_ptr<CommonError> error(thrown);
@@ -331,7 +385,7 @@ TEST_P(JudgedWeldSliceReported, AnswerIsTheRegionAtEverySizeAndOrder) {
                                                       PluginOperation::kBMinusA}
                        : std::vector<PluginOperation>{PluginOperation::kWeld};
     for (const PluginOperation operation : operations) {
-      const PluginJudgement judgement = JudgePluginOperation(row, operation);
+      const PluginJudgement judgement = JudgePluginOperation(row, operation, &reported.route);
       EXPECT_TRUE(judgement.passed) << judgement.failure;
     }
   }

@@ -4,7 +4,10 @@
 // inside one operand and between operands, and shapes against copies of themselves moved
 // by nothing, 1e-12, 1e-6 and 1e-3 of their size (among them a circle of four cubics that
 // ends 2.4e-16 of its radius from where it starts). Pairs are welded and sliced, threes
-// welded. One test per class (per row for the contacts), so that each runs on its own.
+// welded; all of them small, every answer must be the engine's own: pairs through its
+// closed-contour operation (the polygon sweep not asked, for the cubics or the few edges),
+// threes through its union. One test per class (per row for the contacts), so that each
+// runs on its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,22 +19,33 @@
 namespace pathops_judged {
 namespace {
 
-void ExpectRowsJudgedSound(const std::vector<region_judge::TableRow>& rows) {
-  for (const region_judge::TableRow& row : rows) ExpectRowJudgedSound(row);
+void ExpectRowsJudgedSound(const std::vector<region_judge::TableRow>& rows, const ExpectedRoute& ofTwo) {
+  for (const region_judge::TableRow& row : rows)
+    ExpectRowJudgedSound(row, RoutesByOperandCount(row, ofTwo, kWeldOnTheEngine));
 }
 
-TEST(JudgedWeldSliceRandomShapes, TangledPolygons) { ExpectRowsJudgedSound(region_judge::TangledPolygonRows()); }
-TEST(JudgedWeldSliceRandomShapes, CubicsCrossedByTheirChords) {
-  ExpectRowsJudgedSound(region_judge::CubicCrossedByChordRows());
+TEST(JudgedWeldSliceRandomShapes, TangledPolygons) {
+  ExpectRowsJudgedSound(region_judge::TangledPolygonRows(), kFewStraightEdgesOnTheEngine);
 }
-TEST(JudgedWeldSliceRandomShapes, LoopedCubics) { ExpectRowsJudgedSound(region_judge::LoopedCubicRows()); }
-TEST(JudgedWeldSliceRandomShapes, FigureEights) { ExpectRowsJudgedSound(region_judge::FigureEightRows()); }
-TEST(JudgedWeldSliceRandomShapes, StarPolygons) { ExpectRowsJudgedSound(region_judge::StarPolygonRows()); }
+TEST(JudgedWeldSliceRandomShapes, CubicsCrossedByTheirChords) {
+  ExpectRowsJudgedSound(region_judge::CubicCrossedByChordRows(), kCurvesOnTheEngine);
+}
+TEST(JudgedWeldSliceRandomShapes, LoopedCubics) {
+  ExpectRowsJudgedSound(region_judge::LoopedCubicRows(), kCurvesOnTheEngine);
+}
+TEST(JudgedWeldSliceRandomShapes, FigureEights) {
+  ExpectRowsJudgedSound(region_judge::FigureEightRows(), kCurvesOnTheEngine);
+}
+TEST(JudgedWeldSliceRandomShapes, StarPolygons) {
+  ExpectRowsJudgedSound(region_judge::StarPolygonRows(), kFewStraightEdgesOnTheEngine);
+}
 
 // One test per contact, each a class of its own.
 class JudgedWeldSliceContacts : public ::testing::TestWithParam<region_judge::TableRow> {};
 
-TEST_P(JudgedWeldSliceContacts, Row) { ExpectRowJudgedSound(GetParam()); }
+TEST_P(JudgedWeldSliceContacts, Row) {
+  ExpectRowJudgedSound(GetParam(), RoutesByOperandCount(GetParam(), kOnTheEngine, kWeldOnTheEngine));
+}
 
 std::string ContactTestName(const ::testing::TestParamInfo<region_judge::TableRow>& info) {
   return region_judge::TestNameOf(info.param);
@@ -42,10 +56,18 @@ INSTANTIATE_TEST_SUITE_P(InsideOneOperand, JudgedWeldSliceContacts,
 INSTANTIATE_TEST_SUITE_P(BetweenOperands, JudgedWeldSliceContacts,
                          ::testing::ValuesIn(region_judge::ContactRowsBetweenOperands()), ContactTestName);
 
-TEST(JudgedWeldSliceNearCopies, MovedByNothing) { ExpectRowsJudgedSound(region_judge::NearCopyRows(0, "nothing")); }
-TEST(JudgedWeldSliceNearCopies, MovedBy1em12) { ExpectRowsJudgedSound(region_judge::NearCopyRows(1e-12, "1e-12")); }
-TEST(JudgedWeldSliceNearCopies, MovedBy1em6) { ExpectRowsJudgedSound(region_judge::NearCopyRows(1e-6, "1e-6")); }
-TEST(JudgedWeldSliceNearCopies, MovedBy1em3) { ExpectRowsJudgedSound(region_judge::NearCopyRows(1e-3, "1e-3")); }
+TEST(JudgedWeldSliceNearCopies, MovedByNothing) {
+  ExpectRowsJudgedSound(region_judge::NearCopyRows(0, "nothing"), kOnTheEngine);
+}
+TEST(JudgedWeldSliceNearCopies, MovedBy1em12) {
+  ExpectRowsJudgedSound(region_judge::NearCopyRows(1e-12, "1e-12"), kOnTheEngine);
+}
+TEST(JudgedWeldSliceNearCopies, MovedBy1em6) {
+  ExpectRowsJudgedSound(region_judge::NearCopyRows(1e-6, "1e-6"), kOnTheEngine);
+}
+TEST(JudgedWeldSliceNearCopies, MovedBy1em3) {
+  ExpectRowsJudgedSound(region_judge::NearCopyRows(1e-3, "1e-3"), kOnTheEngine);
+}
 
 }  // namespace
 }  // namespace pathops_judged

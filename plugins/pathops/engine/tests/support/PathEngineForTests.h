@@ -11,11 +11,13 @@ class PathEngineForTests : public PathBooleanEngine {
  public:
   using PathBooleanEngine::ContainmentScope;
 
-  // Tables and settings.
+  // Tables, settings and the operands.
   using PathBooleanEngine::mContourCounter;
   using PathBooleanEngine::mContours;
   using PathBooleanEngine::mCurveCount;
   using PathBooleanEngine::mCurves;
+  using PathBooleanEngine::mPathA;
+  using PathBooleanEngine::mPathB;
   using PathBooleanEngine::mSourceCounter;
   using PathBooleanEngine::mSweepRunning;
   using PathBooleanEngine::mTolerance;
