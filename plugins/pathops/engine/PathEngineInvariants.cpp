@@ -12,6 +12,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "ContourDirectionSum.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -95,28 +96,6 @@ void CheckMeetingPointsLabelled(const ClipVertex* path, const char* phase) {
   }
 }
 
-// The direction of the contour from its places, as the engine tells it (by its trapezoid
-// sum, in doubles); none where the sum lies within the rounding of its terms, as on a
-// needle a rounding wide, whose direction no sum in doubles tells (two sums from other
-// starts may differ in sign).
-std::optional<ContourDirection> DirectionOf(const ClipVertex* first, size_t walkLimit) {
-  double sum = 0, terms = 0;
-  size_t count = 0;
-  const ClipVertex* last = first;
-  for (const ClipVertex* v = first->next; v != nullptr && v != first && count < walkLimit; v = v->next, ++count) {
-    const double term = (v->y + v->prev->y) * (v->x - v->prev->x);
-    sum += term;
-    terms += std::fabs(term);
-    last = v;
-  }
-  const double closing = (first->y + last->y) * (first->x - last->x);
-  sum += closing;
-  terms += std::fabs(closing);
-  const double rounding = static_cast<double>(count + 4) * kDoubleEpsilon * terms;
-  if (!std::isfinite(sum) || !std::isfinite(terms) || std::fabs(sum) <= rounding) return std::nullopt;
-  return DirectionOfTrapezoidSum(sum);
-}
-
 }  // namespace
 
 void Invariants::AfterResolvingOperands(const PathBooleanEngine& engine, const char* phase) {
@@ -137,7 +116,8 @@ void Invariants::AfterNesting(const PathBooleanEngine& engine, const ClipVertex*
   size_t i = 0;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++i) {
     CheckInvariant(i < depths.size() && depths[i] >= 0, phase, "every contour has its nesting depth");
-    const std::optional<ContourDirection> direction = DirectionOf(c, WalkLimit(engine.mVerticesMade));
+    const std::optional<ContourDirection> direction =
+        DirectionBeyondRounding(c, WalkLimit(engine.mVerticesMade)).direction;
     if (!direction) continue;
     CheckInvariant(engine.mContours.at(c->contourNumber).direction == *direction, phase,
                    "a contour's record tells the way it runs");

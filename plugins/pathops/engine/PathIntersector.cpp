@@ -394,15 +394,7 @@ bool PathIntersector::TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, d
   DetachIntersection(vertex);
   const double d2 =
       (touched->x - vertex->x) * (touched->x - vertex->x) + (touched->y - vertex->y) * (touched->y - vertex->y);
-  vertex->partner = touched;
-  touched->partner = vertex;
-  vertex->partnerT = touched->curveT;
-  touched->partnerT = vertex->curveT;
-  vertex->label = touched->label = VertexLabel::kOverlapOrSnap;
-  vertex->exact = touched->exact = 0;
-  vertex->snapDistance2 = touched->snapDistance2 = d2;
-  ++mSnapsMade;
-  mEngine.RecordOf(touched).hasIntersections = 1;
+  LinkSnapPair(vertex, touched, d2);
   return true;
 }
 
@@ -580,6 +572,19 @@ bool PathIntersector::FindNearSegment(SweepSegment* segment, ClipVertex* vertex,
   return !meetsBeforeFarEnd(*before) || !meetsBeforeFarEnd(*after);
 }
 
+void PathIntersector::LinkSnapPair(ClipVertex* a, ClipVertex* b, double distance2) {
+  a->partner = b;
+  b->partner = a;
+  a->partnerT = b->curveT;
+  b->partnerT = a->curveT;
+  a->label = b->label = VertexLabel::kOverlapOrSnap;
+  a->exact = b->exact = 0;
+  a->snapDistance2 = b->snapDistance2 = distance2;
+  ++mSnapsMade;
+  mEngine.RecordOf(a).hasIntersections = 1;
+  mEngine.RecordOf(b).hasIntersections = 1;
+}
+
 void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end) {
   auto standIn = [&](ClipVertex* v) {
     if (v->next != nullptr) return v;
@@ -665,14 +670,5 @@ void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, 
   }
   mEngine.ChargeWork(walked);
   if (target == v) return;
-  v->partner = target;
-  target->partner = v;
-  v->partnerT = target->curveT;
-  target->partnerT = v->curveT;
-  v->label = target->label = VertexLabel::kOverlapOrSnap;
-  v->exact = target->exact = 0;
-  v->snapDistance2 = target->snapDistance2 = distance2;
-  ++mSnapsMade;
-  mEngine.RecordOf(v).hasIntersections = 1;
-  mEngine.RecordOf(target).hasIntersections = 1;
+  LinkSnapPair(v, target, distance2);
 }

@@ -87,6 +87,8 @@ class PathIntersector {
   void DetachIntersection(ClipVertex* vertex);
   void ClearIntersection(ClipVertex* vertex);
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
+  // Two vertices made partners of a snap, a distance2 apart.
+  void LinkSnapPair(ClipVertex* a, ClipVertex* b, double distance2);
   void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
                     bool onSecond);
   void Link(const EdgeMeeting& atA, const EdgeMeeting& atB, SweepSegment* s1, SweepSegment* s2, int count);

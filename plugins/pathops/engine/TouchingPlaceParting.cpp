@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BoxGrid.h"
+#include "ContourDirectionSum.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "PlaceOrder.h"
@@ -293,19 +294,9 @@ void SelfCrossingResolver::TouchingPlaceParting::TurnRecordsWithTheirContours() 
     ContourRecord& record = mEngine.mContours.at(number);
     const ClipVertex* const first = record.firstVertex;
     if (first == nullptr) continue;
-    double sum = 0, terms = 0;
-    size_t steps = 0;
-    const ClipVertex* last = first;
-    for (const ClipVertex* v = first->next; v != nullptr && v != first && steps < limit; v = v->next, ++steps) {
-      const double term = (v->y + v->prev->y) * (v->x - v->prev->x);
-      sum += term, terms += std::fabs(term);
-      last = v;
-    }
-    const double closing = (first->y + last->y) * (first->x - last->x);
-    sum += closing, terms += std::fabs(closing);
-    mEngine.ChargeWork(steps);
-    if (std::fabs(sum) > static_cast<double>(steps + 4) * path_engine::kDoubleEpsilon * terms)
-      record.direction = DirectionOfTrapezoidSum(sum);
+    const MeasuredDirection measured = DirectionBeyondRounding(first, limit);
+    mEngine.ChargeWork(measured.steps);
+    if (measured.direction.has_value()) record.direction = *measured.direction;
   }
 }
 
