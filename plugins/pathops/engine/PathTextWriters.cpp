@@ -3,6 +3,7 @@
 // run's parameters. Offset results are written as lines or refitted with new cubics.
 #include "PathTextWriters.h"
 
+#include <emmintrin.h>
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -15,7 +16,6 @@
 
 #include "CurveParameters.h"
 #include "CurveSubdivider.h"
-#include "DecimalDigitWords.h"
 #include "PathBooleanEngine.h"
 #include "PathTextCodec.h"
 #include "SegmentGeometry.h"
@@ -58,8 +58,30 @@ constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below i
 // land in the room the caller gives a number and are written over or left out.
 constexpr size_t kDigitCopy = 16;
 
-// The eight digits of number (below 10^8), zero-padded, as characters in text order.
-uint64_t EightDigits(uint32_t number) { return EightDigitValues(number) + 0x3030303030303030ull; }
+// The sixteen digits of number (below 10^16), zero-padded, as characters in text order,
+// all at once in the lanes of one vector: the number is split into halves (as integers),
+// then quarters, pairs and single digits, each split a multiplication and a shift that
+// divides exactly over its lane's range, with no division and no table.
+void WriteSixteenDigits(char* out, uint64_t number) {
+  const uint64_t high = number / 100000000, low = number % 100000000;
+  // 64-bit lanes: the first eight digits, then the last eight.
+  const __m128i halves = _mm_set_epi64x(static_cast<int64_t>(low), static_cast<int64_t>(high));
+  // x / 10^4 is (x * 0xd1b71759) >> 45 for every x below 10^8.
+  const __m128i upper = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+  const __m128i lower = _mm_sub_epi64(halves, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
+  // 32-bit lanes: the four quarters of four digits in text order.
+  const __m128i quarters = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));
+  // x / 100 is (x * 5243) >> 19 for every x below 10^4.
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quarters, _mm_set1_epi32(5243)), 3);
+  const __m128i rest = _mm_sub_epi16(quarters, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100)));
+  // 16-bit lanes: the eight pairs of two digits in text order.
+  const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(rest, 16));
+  // x / 10 is (x * 6554) >> 16 for every x below 100; a pair's tens digit goes to its
+  // lane's low byte and its units digit, the pair less ten tens, to the high byte.
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(10 * 256 - 1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+}
 
 // Writes value as std::to_chars writes it in general form with `digits` significant
 // digits, for the common case that form is fixed notation: the value times a power of
@@ -115,17 +137,7 @@ char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) 
   // All sixteen digits the rounded integer may have, zero-padded, and room past them for
   // the copy: the number's own digits are the last `digits` of the sixteen.
   char digitText[2 * kDigitCopy];
-  // (Nine digits, the boolean results' own count, have a single digit above the low eight.)
-  const auto integer = static_cast<uint64_t>(rounded);
-  const auto high = static_cast<uint32_t>(integer / 100000000);
-  const uint64_t low = EightDigits(static_cast<uint32_t>(integer % 100000000));
-  if (high < 10) {
-    digitText[sizeof low - 1] = static_cast<char>('0' + high);
-  } else {
-    const uint64_t highDigits = EightDigits(high);
-    std::memcpy(digitText, &highDigits, sizeof highDigits);
-  }
-  std::memcpy(digitText + sizeof low, &low, sizeof low);
+  WriteSixteenDigits(digitText, static_cast<uint64_t>(rounded));
   const char* const text = digitText + kDigitCopy - digits;
   if (exponent >= 0) {
     const int whole = exponent + 1;
