@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -168,22 +169,52 @@ std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon
 }  // namespace
 
 // Outer boundaries run counter-clockwise as the engine writes them (the sweep's
-// direction), holes clockwise.
+// direction), holes clockwise. Each ring's first vertex opens its contour as NewVertex
+// opens one; the rest are made as NewPlainVertex would make them, in one loop with the
+// record's box and the ring's area in locals (an answer has thousands of vertices).
 ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings,
                                                  const std::vector<size_t>& order) {
   ClipVertex* chain = nullptr;
   ClipVertex* tail = nullptr;
+  const double snapDistance2 = mTolerance * mTolerance;
   for (const size_t k : order) {
     const std::vector<polygon::Point>& points = rings[k].points;
-    ClipVertex* first = nullptr;
-    ClipVertex* last = nullptr;
-    for (const polygon::Point& p : points) {
-      last = NewPlainVertex(last, p.x, p.y);
-      if (first == nullptr) first = last;
-    }
-    RecordOf(first).direction =
-        TwiceSignedArea(points) > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
-    RecordOf(first).firstVertex = first;
+    const polygon::Point o = points.front();
+    ClipVertex* const first = NewPlainVertex(nullptr, o.x, o.y);
+    ContourRecord& record = RecordOf(first);
+    const size_t count = points.size();
+    ChargeWork(count - 1);
+    const uint32_t number = first->contourNumber;
+    double minX = record.minX, maxX = record.maxX, minY = record.minY, maxY = record.maxY;
+    // TwiceSignedArea's sum, term by term in its order.
+    double area = 0;
+    ClipVertex* last = first;
+    size_t i = 1;
+    const auto makeVertex = [&](void* storage, size_t j) {
+      const polygon::Point p = points[i + j];
+      ClipVertex* const v = new (storage) ClipVertex{.x = p.x,
+                                                     .y = p.y,
+                                                     .prev = last,
+                                                     .inside = VertexSide::kInside,
+                                                     .curveIndex = -1,
+                                                     .contourId = static_cast<int32_t>(number),
+                                                     .contourNumber = number,
+                                                     .snapDistance2 = snapDistance2,
+                                                     .x0 = p.x,
+                                                     .y0 = p.y};
+      if (last != first) area += (last->x - o.x) * (p.y - o.y) - (p.x - o.x) * (last->y - o.y);
+      last->next = v;
+      last = v;
+      if (minX > p.x) minX = p.x;
+      if (maxX < p.x) maxX = p.x;
+      if (minY > p.y) minY = p.y;
+      if (maxY < p.y) maxY = p.y;
+    };
+    while (i < count) i += mVertexPool.MakeRun(count - i, makeVertex);
+    mVerticesMade += count - 1;
+    record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
+    record.direction = area > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
+    record.firstVertex = first;
     AppendContour(chain, tail, first);
   }
   return chain;
