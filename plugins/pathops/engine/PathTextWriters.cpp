@@ -90,8 +90,8 @@ void WriteSixteenDigits(char* out, uint64_t number) {
 // fraction too near one half for the product's rounding to tell, scientific notation,
 // too many digits, non-finite values. (It makes no call, so that it needs no registers
 // kept for one: the rare cases are the library's.)
-// readBack: the value the text written reads as.
-char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) {
+// readBack, where given, takes the value the text written reads as.
+char* AppendFixedGeneral(char* out, double value, int digits, double* readBack) {
   if (digits < 1 || digits > kMostFastDigits) return nullptr;
   if (std::signbit(value)) *out++ = '-';
   const double magnitude = std::fabs(value);
@@ -99,7 +99,7 @@ char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) 
   if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) {
     if (magnitude != 0) return nullptr;
     *out++ = '0';
-    readBack = value;
+    if (readBack != nullptr) *readBack = value;
     return out;
   }
   // The decimal exponent: for a magnitude in [2^b, 2^(b+1)) it is floor(b log10 2) or
@@ -129,8 +129,10 @@ char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) 
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
   // The text is the decimal rounded * 10^-decimals, and both are exact doubles: their
   // quotient is that decimal correctly rounded, as a reader makes it.
-  const double readMagnitude = static_cast<double>(rounded) / kExactPowersOfTen[decimals];
-  readBack = std::signbit(value) ? -readMagnitude : readMagnitude;
+  if (readBack != nullptr) {
+    const double readMagnitude = static_cast<double>(rounded) / kExactPowersOfTen[decimals];
+    *readBack = std::signbit(value) ? -readMagnitude : readMagnitude;
+  }
   // The digits of the rounded integer with the point put among them (or "0." and zeros
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
@@ -183,12 +185,8 @@ static_assert(kNumberRoom >= 2 + kMostFastDigits + kDigitCopy);
 // Writes value as AppendPathNumber appends it, and where readBack is given, the value
 // its text reads as there; out has kNumberRoom bytes of room.
 char* WritePathNumber(char* out, double value, int significantDigits, double* readBack = nullptr) {
-  double fastValue = 0;
-  char* const end = AppendFixedGeneral(out, value, significantDigits, fastValue);
-  if (end != nullptr) {
-    if (readBack != nullptr) *readBack = fastValue;
-    return end;
-  }
+  char* const end = AppendFixedGeneral(out, value, significantDigits, readBack);
+  if (end != nullptr) return end;
   char* const libraryEnd = WriteLibraryGeneral(out, value, significantDigits);
   if (readBack != nullptr) *readBack = LibraryTextValue(out, libraryEnd);
   return libraryEnd;
