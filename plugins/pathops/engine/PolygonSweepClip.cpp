@@ -188,15 +188,19 @@ std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon
 }  // namespace
 
 // Outer boundaries run counter-clockwise as the engine writes them (the sweep's
-// direction), holes clockwise. Each ring's first vertex opens its contour as NewVertex
-// opens one; the rest are made as NewPlainVertex would make them, in one loop with the
-// record's box and the ring's area in locals (an answer has thousands of vertices).
+// direction), holes clockwise: a kept ring runs the way its depth says, and its depth is
+// its parent's and one, the parent listed before it. Each ring's first vertex opens its
+// contour as NewVertex opens one; the rest are made as NewPlainVertex would make them,
+// in one loop with the record's box in locals (an answer has thousands of vertices).
 ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings,
                                                  const std::vector<size_t>& order) {
   ClipVertex* chain = nullptr;
   ClipVertex* tail = nullptr;
   const double snapDistance2 = mTolerance * mTolerance;
+  std::vector<uint8_t> outer(rings.size(), 0);
   for (const size_t k : order) {
+    const int parent = rings[k].parent;
+    outer[k] = parent < 0 || outer[static_cast<size_t>(parent)] == 0 ? 1 : 0;
     const std::vector<polygon::Point>& points = rings[k].points;
     const polygon::Point o = points.front();
     ClipVertex* const first = NewPlainVertex(nullptr, o.x, o.y);
@@ -205,8 +209,6 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
     ChargeWork(count - 1);
     const uint32_t number = first->contourNumber;
     double minX = record.minX, maxX = record.maxX, minY = record.minY, maxY = record.maxY;
-    // TwiceSignedArea's sum, term by term in its order.
-    double area = 0;
     ClipVertex* last = first;
     size_t i = 1;
     const auto makeVertex = [&](void* storage, size_t j) {
@@ -221,7 +223,6 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
                                                      .snapDistance2 = snapDistance2,
                                                      .x0 = p.x,
                                                      .y0 = p.y};
-      if (last != first) area += (last->x - o.x) * (p.y - o.y) - (p.x - o.x) * (last->y - o.y);
       last->next = v;
       last = v;
       if (minX > p.x) minX = p.x;
@@ -232,7 +233,7 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
     while (i < count) i += mVertexPool.MakeRun(count - i, makeVertex);
     mVerticesMade += count - 1;
     record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
-    record.direction = area > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
+    record.direction = outer[k] != 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
     record.firstVertex = first;
     AppendContour(chain, tail, first);
   }
