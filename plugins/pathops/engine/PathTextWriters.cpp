@@ -88,10 +88,10 @@ void WriteSixteenDigits(char* out, uint64_t number) {
 // ten is rounded to an integer of exactly `digits` digits by exact arithmetic. Hands back
 // null, having written nothing of use, whenever that case cannot be decided here: a
 // fraction too near one half for the product's rounding to tell, scientific notation,
-// too many digits, non-finite values. (It makes no call, so that it needs no registers
-// kept for one: the rare cases are the library's.)
+// too many digits, non-finite values. (Out of line and making no call, so that it needs
+// no registers kept for one and no frame: the rare cases are the library's.)
 // readBack, where given, takes the value the text written reads as.
-char* AppendFixedGeneral(char* out, double value, int digits, double* readBack) {
+[[gnu::noinline]] char* AppendFixedGeneral(char* out, double value, int digits, double* readBack) {
   if (digits < 1 || digits > kMostFastDigits) return nullptr;
   if (std::signbit(value)) *out++ = '-';
   const double magnitude = std::fabs(value);
