@@ -107,12 +107,7 @@ void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA
     lines = ClipOpenContours(result, given, 0);
     mCrossings.RestoreSeparatedPlaces(result);
     mCrossings.RestoreSeparatedPlaces(lines);
-    // Room for the text at once: grown by doubling, a large answer would be copied over
-    // and over into fresh pages. (A vertex is written as " L x y" at the most, numbers
-    // of some ten digits; room not written to is never touched.)
-    size_t vertices = 0;
-    for (const ClipVertex* c = result; c != nullptr; c = c->nextContour) vertices += ContourLength(c);
-    out.reserve(vertices * 32);
+    // (WriteContours takes the text's room at once, from the counts it walks for anyway.)
     mText.WriteContours(out, result, true);
     if (lines != nullptr) mText.WriteContours(out, lines, false);
   } catch (...) {

@@ -193,7 +193,8 @@ class PathBooleanEngine {
   // other holds no boundary; the operand as it is when no such disc holds many of its
   // edges.
   ClipVertex* PruneCoveredPart(ClipVertex* path, const ClipVertex* other);
-  // The sweep's rings listed in `order` as the engine's result chain.
+  // The sweep's rings listed in `order` (each after the ring holding it, all of them
+  // running as their depths say) as the engine's result chain.
   ClipVertex* ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, const std::vector<size_t>& order);
   // Where the edge leaving a vertex of a chain not yet made a ring ends: the next vertex,
   // or at the closing repeat and the vertex before it, the contour's first vertex and the

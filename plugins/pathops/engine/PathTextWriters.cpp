@@ -3,6 +3,7 @@
 // run's parameters. Offset results are written as lines or refitted with new cubics.
 #include "PathTextWriters.h"
 
+#include <emmintrin.h>
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -15,7 +16,6 @@
 
 #include "CurveParameters.h"
 #include "CurveSubdivider.h"
-#include "DecimalDigitWords.h"
 #include "PathBooleanEngine.h"
 #include "PathTextCodec.h"
 #include "SegmentGeometry.h"
@@ -58,18 +58,40 @@ constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below i
 // land in the room the caller gives a number and are written over or left out.
 constexpr size_t kDigitCopy = 16;
 
-// The eight digits of number (below 10^8), zero-padded, as characters in text order.
-uint64_t EightDigits(uint32_t number) { return EightDigitValues(number) + 0x3030303030303030ull; }
+// The sixteen digits of number (below 10^16), zero-padded, as characters in text order,
+// all at once in the lanes of one vector: the number is split into halves (as integers),
+// then quarters, pairs and single digits, each split a multiplication and a shift that
+// divides exactly over its lane's range, with no division and no table.
+void WriteSixteenDigits(char* out, uint64_t number) {
+  const uint64_t high = number / 100000000, low = number % 100000000;
+  // 64-bit lanes: the first eight digits, then the last eight.
+  const __m128i halves = _mm_set_epi64x(static_cast<int64_t>(low), static_cast<int64_t>(high));
+  // x / 10^4 is (x * 0xd1b71759) >> 45 for every x below 10^8.
+  const __m128i upper = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(static_cast<int>(0xd1b71759))), 45);
+  const __m128i lower = _mm_sub_epi64(halves, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
+  // 32-bit lanes: the four quarters of four digits in text order.
+  const __m128i quarters = _mm_or_si128(upper, _mm_slli_epi64(lower, 32));
+  // x / 100 is (x * 5243) >> 19 for every x below 10^4.
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(quarters, _mm_set1_epi32(5243)), 3);
+  const __m128i rest = _mm_sub_epi16(quarters, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100)));
+  // 16-bit lanes: the eight pairs of two digits in text order.
+  const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(rest, 16));
+  // x / 10 is (x * 6554) >> 16 for every x below 100; a pair's tens digit goes to its
+  // lane's low byte and its units digit, the pair less ten tens, to the high byte.
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i digits = _mm_sub_epi16(_mm_slli_epi16(pairs, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(10 * 256 - 1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+}
 
 // Writes value as std::to_chars writes it in general form with `digits` significant
 // digits, for the common case that form is fixed notation: the value times a power of
 // ten is rounded to an integer of exactly `digits` digits by exact arithmetic. Hands back
 // null, having written nothing of use, whenever that case cannot be decided here: a
 // fraction too near one half for the product's rounding to tell, scientific notation,
-// too many digits, non-finite values. (It makes no call, so that it needs no registers
-// kept for one: the rare cases are the library's.)
-// readBack: the value the text written reads as.
-char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) {
+// too many digits, non-finite values. (Out of line and making no call, so that it needs
+// no registers kept for one and no frame: the rare cases are the library's.)
+// readBack, where given, takes the value the text written reads as.
+[[gnu::noinline]] char* AppendFixedGeneral(char* out, double value, int digits, double* readBack) {
   if (digits < 1 || digits > kMostFastDigits) return nullptr;
   if (std::signbit(value)) *out++ = '-';
   const double magnitude = std::fabs(value);
@@ -77,7 +99,7 @@ char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) 
   if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) {
     if (magnitude != 0) return nullptr;
     *out++ = '0';
-    readBack = value;
+    if (readBack != nullptr) *readBack = value;
     return out;
   }
   // The decimal exponent: for a magnitude in [2^b, 2^(b+1)) it is floor(b log10 2) or
@@ -107,25 +129,17 @@ char* AppendFixedGeneral(char* out, double value, int digits, double& readBack) 
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
   // The text is the decimal rounded * 10^-decimals, and both are exact doubles: their
   // quotient is that decimal correctly rounded, as a reader makes it.
-  const double readMagnitude = static_cast<double>(rounded) / kExactPowersOfTen[decimals];
-  readBack = std::signbit(value) ? -readMagnitude : readMagnitude;
+  if (readBack != nullptr) {
+    const double readMagnitude = static_cast<double>(rounded) / kExactPowersOfTen[decimals];
+    *readBack = std::signbit(value) ? -readMagnitude : readMagnitude;
+  }
   // The digits of the rounded integer with the point put among them (or "0." and zeros
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
   // All sixteen digits the rounded integer may have, zero-padded, and room past them for
   // the copy: the number's own digits are the last `digits` of the sixteen.
   char digitText[2 * kDigitCopy];
-  // (Nine digits, the boolean results' own count, have a single digit above the low eight.)
-  const auto integer = static_cast<uint64_t>(rounded);
-  const auto high = static_cast<uint32_t>(integer / 100000000);
-  const uint64_t low = EightDigits(static_cast<uint32_t>(integer % 100000000));
-  if (high < 10) {
-    digitText[sizeof low - 1] = static_cast<char>('0' + high);
-  } else {
-    const uint64_t highDigits = EightDigits(high);
-    std::memcpy(digitText, &highDigits, sizeof highDigits);
-  }
-  std::memcpy(digitText + sizeof low, &low, sizeof low);
+  WriteSixteenDigits(digitText, static_cast<uint64_t>(rounded));
   const char* const text = digitText + kDigitCopy - digits;
   if (exponent >= 0) {
     const int whole = exponent + 1;
@@ -171,12 +185,8 @@ static_assert(kNumberRoom >= 2 + kMostFastDigits + kDigitCopy);
 // Writes value as AppendPathNumber appends it, and where readBack is given, the value
 // its text reads as there; out has kNumberRoom bytes of room.
 char* WritePathNumber(char* out, double value, int significantDigits, double* readBack = nullptr) {
-  double fastValue = 0;
-  char* const end = AppendFixedGeneral(out, value, significantDigits, fastValue);
-  if (end != nullptr) {
-    if (readBack != nullptr) *readBack = fastValue;
-    return end;
-  }
+  char* const end = AppendFixedGeneral(out, value, significantDigits, readBack);
+  if (end != nullptr) return end;
   char* const libraryEnd = WriteLibraryGeneral(out, value, significantDigits);
   if (readBack != nullptr) *readBack = LibraryTextValue(out, libraryEnd);
   return libraryEnd;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -110,15 +111,25 @@ double Perimeter(const std::vector<polygon::Point>& points) {
 // What the chain of the answer keeps of each ring.
 enum class RingFate { kKept, kTiny, kInconsistent };
 
+// The sum of the edges' |dx| + |dy|: at least the perimeter, without a square root.
+double TaxicabPerimeter(const std::vector<polygon::Point>& points) {
+  double length = 0;
+  for (size_t k = 0, j = points.size() - 1; k < points.size(); j = k++)
+    length += std::fabs(points[k].x - points[j].x) + std::fabs(points[k].y - points[j].y);
+  return length;
+}
+
 // A ring no wider than the rounding of crossing points (its area at most its perimeter
 // times that distance) is a sliver the rounding may have turned over or flattened, as the
 // engine's snapping would have closed it: it goes, with what it holds. Any other ring
-// must run the way its depth says.
+// must run the way its depth says. (Most rings are far wider: their area beats twice the
+// bound the taxicab perimeter gives, and the perimeter's square roots are spared.)
 RingFate FateOf(const polygon::OutputRing& ring, int depth, double rounding) {
   if (depth < 0 || ring.points.size() < 3) return RingFate::kInconsistent;
   const double area = TwiceSignedArea(ring.points);
   if (!std::isfinite(area)) return RingFate::kInconsistent;
-  if (std::fabs(area) <= 2 * rounding * Perimeter(ring.points)) return RingFate::kTiny;
+  const bool wide = std::fabs(area) > 4 * rounding * TaxicabPerimeter(ring.points);
+  if (!wide && std::fabs(area) <= 2 * rounding * Perimeter(ring.points)) return RingFate::kTiny;
   return (area > 0) == (depth % 2 == 0) ? RingFate::kKept : RingFate::kInconsistent;
 }
 
@@ -157,27 +168,36 @@ bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, co
 }
 
 // The rings the answer keeps, each followed by the rings inside it (as the region tree
-// lists boundaries); none when a ring runs against its depth.
+// lists boundaries), rings and the rings inside each in the order of the answer; none
+// when a ring runs against its depth. (The rings inside each are listed from its first
+// in links of one array, not in a list of its own.)
 std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon::OutputRing>& rings, double rounding) {
+  constexpr size_t kNone = SIZE_MAX;
   const std::vector<int> depths = RingDepths(rings);
-  std::vector<std::vector<size_t>> children(rings.size());
-  std::vector<size_t> pending;
+  std::vector<size_t> firstInside(rings.size(), kNone), nextBeside(rings.size(), kNone);
+  size_t firstOutside = kNone;
+  // (Backwards, so that each ring put first of its list leaves the lists in order.)
   for (size_t k = rings.size(); k-- > 0;) {
     const RingFate fate = FateOf(rings[k], depths[k], rounding);
     if (fate == RingFate::kInconsistent) return std::nullopt;
     if (fate == RingFate::kTiny) continue;
-    if (rings[k].parent >= 0) {
-      children[static_cast<size_t>(rings[k].parent)].push_back(k);
-    } else {
-      pending.push_back(k);
-    }
+    size_t& first = rings[k].parent >= 0 ? firstInside[static_cast<size_t>(rings[k].parent)] : firstOutside;
+    nextBeside[k] = first;
+    first = k;
   }
   std::vector<size_t> order;
-  while (!pending.empty()) {
-    const size_t k = pending.back();
-    pending.pop_back();
-    order.push_back(k);
-    pending.insert(pending.end(), children[k].begin(), children[k].end());
+  for (size_t root = firstOutside; root != kNone; root = nextBeside[root]) {
+    size_t k = root;
+    while (true) {
+      order.push_back(k);
+      if (firstInside[k] != kNone) {
+        k = firstInside[k];
+        continue;
+      }
+      while (k != root && nextBeside[k] == kNone) k = static_cast<size_t>(rings[k].parent);
+      if (k == root) break;
+      k = nextBeside[k];
+    }
   }
   return order;
 }
@@ -185,22 +205,53 @@ std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon
 }  // namespace
 
 // Outer boundaries run counter-clockwise as the engine writes them (the sweep's
-// direction), holes clockwise.
+// direction), holes clockwise: a kept ring runs the way its depth says, and its depth is
+// its parent's and one, the parent listed before it. Each ring's first vertex opens its
+// contour as NewVertex opens one; the rest are made as NewPlainVertex would make them,
+// in one loop with the record's box in locals (an answer has thousands of vertices).
 ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings,
                                                  const std::vector<size_t>& order) {
   ClipVertex* chain = nullptr;
   ClipVertex* tail = nullptr;
+  const double snapDistance2 = mTolerance * mTolerance;
+  std::vector<uint8_t> outer(rings.size(), 0);
   for (const size_t k : order) {
+    const int parent = rings[k].parent;
+    outer[k] = parent < 0 || outer[static_cast<size_t>(parent)] == 0 ? 1 : 0;
     const std::vector<polygon::Point>& points = rings[k].points;
-    ClipVertex* first = nullptr;
-    ClipVertex* last = nullptr;
-    for (const polygon::Point& p : points) {
-      last = NewPlainVertex(last, p.x, p.y);
-      if (first == nullptr) first = last;
-    }
-    RecordOf(first).direction =
-        TwiceSignedArea(points) > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
-    RecordOf(first).firstVertex = first;
+    const polygon::Point o = points.front();
+    ClipVertex* const first = NewPlainVertex(nullptr, o.x, o.y);
+    ContourRecord& record = RecordOf(first);
+    const size_t count = points.size();
+    ChargeWork(count - 1);
+    const uint32_t number = first->contourNumber;
+    double minX = record.minX, maxX = record.maxX, minY = record.minY, maxY = record.maxY;
+    ClipVertex* last = first;
+    size_t i = 1;
+    const auto makeVertex = [&](void* storage, size_t j) {
+      const polygon::Point p = points[i + j];
+      ClipVertex* const v = new (storage) ClipVertex{.x = p.x,
+                                                     .y = p.y,
+                                                     .prev = last,
+                                                     .inside = VertexSide::kInside,
+                                                     .curveIndex = -1,
+                                                     .contourId = static_cast<int32_t>(number),
+                                                     .contourNumber = number,
+                                                     .snapDistance2 = snapDistance2,
+                                                     .x0 = p.x,
+                                                     .y0 = p.y};
+      last->next = v;
+      last = v;
+      if (minX > p.x) minX = p.x;
+      if (maxX < p.x) maxX = p.x;
+      if (minY > p.y) minY = p.y;
+      if (maxY < p.y) maxY = p.y;
+    };
+    while (i < count) i += mVertexPool.MakeRun(count - i, makeVertex);
+    mVerticesMade += count - 1;
+    record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
+    record.direction = outer[k] != 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
+    record.firstVertex = first;
     AppendContour(chain, tail, first);
   }
   return chain;

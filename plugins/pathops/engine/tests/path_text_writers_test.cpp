@@ -63,7 +63,17 @@ std::vector<double> EdgeValues() {
                                 2.0 / 3,
                                 0.00015,
                                 0.000999999999999,
-                                9.9999999995e-5};
+                                9.9999999995e-5,
+                                1e7,
+                                -1e7,
+                                1e-310,
+                                -2.5e-320,
+                                0.1 + 0.2,
+                                123456.78901234567,
+                                -9876.5432109876543,
+                                4503599627370497.0,
+                                999999999999999.0,
+                                99999999999999.95};
   for (int e = -8; e <= 19; ++e) {
     const double power = std::pow(10.0, e);
     for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), power * 0.99999999995,
@@ -75,7 +85,6 @@ std::vector<double> EdgeValues() {
 }
 
 TEST(AppendPathNumber, WritesTheLibraryGeneralFormExactly) {
-  const int digitCounts[] = {1, 2, 6, 9, 10, 12, 15, 16, 17};
   std::vector<double> values = EdgeValues();
   std::mt19937_64 random(20261218);
   // Random bit patterns over every exponent, random values at drawing scales, short
@@ -92,8 +101,13 @@ TEST(AppendPathNumber, WritesTheLibraryGeneralFormExactly) {
     values.push_back(static_cast<double>(static_cast<int64_t>(random() % 20000001) - 10000000) /
                      std::pow(10.0, static_cast<int>(random() % 7)));
   for (int k = 0; k < 5000; ++k) values.push_back(static_cast<double>(random() >> (random() % 64)));
+  // Seventeen-digit decimals at every place of the point, whose digits fill every lane of
+  // the writer's digit conversion.
+  for (int k = 0; k < 5000; ++k)
+    values.push_back(static_cast<double>(random() % 100000000000000000ull) /
+                     std::pow(10.0, static_cast<int>(random() % 22)));
   int mismatches = 0;
-  for (int digits : digitCounts) {
+  for (int digits = 1; digits <= 17; ++digits) {
     for (double v : values) {
       const std::string expected = LibraryGeneral(v, digits);
       const std::string written = Written(v, digits);
