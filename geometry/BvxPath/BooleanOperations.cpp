@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/ContourThickness.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
@@ -302,12 +303,17 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
   return std::move(combined).path();
 }
 
-// Whether a closed contour fills nothing for its own size: its area is no more than a
-// strip as wide as the tolerance along its length would cover. Pieces that run out and
-// back along themselves, left where a line without area met an area, are such.
+// Whether a closed contour fills nothing at the tolerance: it is nowhere thicker than the
+// tolerance, a speck or a sliver. Pieces that run out and back along themselves, left
+// where a line without area met an area, are such. Only a contour whose area is no more
+// than a strip as wide as the tolerance along its length would cover can be: most are
+// told apart by that alone.
 bool enclosesNothing(const Boundary& boundary, double tolerance) {
-  const double area = std::fabs(signedAreaOf(boundary));
-  return !(area > 0.5 * tolerance * boundary.contour.overEstimatedLength());
+  const double signedArea = signedAreaOf(boundary);
+  if (std::fabs(signedArea) > 0.5 * tolerance * boundary.contour.overEstimatedLength()) {
+    return false;
+  }
+  return isNowhereThickerThan(boundary.contour, tolerance, signedArea);
 }
 
 // Whether two contours run over each other in opposite directions: where operands
@@ -580,21 +586,26 @@ Path sweptOrWalked(const Path& self, std::span<const Path> others,
   return withoutEmptyContours(boundaries, operationTolerance(self, others, absoluteTolerance));
 }
 
-// The operation on the operands as OperandScale lets them in: refused when not finite or
-// when one would be lost beside the others, moved by a power of two when huge.
+// The operation on the operands as OperandScale lets them in: refused when not finite,
+// moved by a power of two when huge. Moved operands are worked on at no less than the
+// least tolerance their scale allows: a contour below it may vanish, as one below any
+// tolerance may.
 template <class Operation>
 Path onCheckedOperands(const Path& self, std::span<const Path> others,
                        std::optional<double> absoluteTolerance, AreaOperation kind,
                        const Operation& operation) {
   const OperandScale scale(self, others, absoluteTolerance);
-  scale.checkNoOperandLost(self, others, absoluteTolerance);
   const WorkLimit limit;
   if (scale.isIdentity()) return sweptOrWalked(self, others, absoluteTolerance, kind, operation);
+  std::optional<double> tolerance = absoluteTolerance;
+  if (!(operationTolerance(self, others, absoluteTolerance) >= scale.smallestTolerance())) {
+    tolerance = scale.smallestTolerance();
+  }
   std::vector<Path> scaledOthers;
   scaledOthers.reserve(others.size());
   for (const Path& other : others) scaledOthers.push_back(scale.down(other));
-  return scale.up(sweptOrWalked(scale.down(self), scaledOthers, scale.down(absoluteTolerance), kind,
-                                operation));
+  return scale.up(
+      sweptOrWalked(scale.down(self), scaledOthers, scale.down(tolerance), kind, operation));
 }
 
 }  // namespace

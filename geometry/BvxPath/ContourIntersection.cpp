@@ -340,6 +340,7 @@ template <class BoundsOf>
 std::vector<Intersection> searchedIntersections(const Contour& contour, const BoundsOf& boundsOf,
                                                 const Contour& other, const CurvesOf& theirs,
                                                 const CandidateCurves& candidates, double tolerance,
+                                                Curve::Coincidence coincidence,
                                                 const std::vector<int>* nearOther = nullptr) {
   const CurvesOf mine(contour, nearOther != nullptr);
   const double n = static_cast<double>(mine.size());
@@ -358,7 +359,7 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
     candidates.forEach(boundsOf(i, myCurve), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       const Curve theirCurve = theirs.curve(static_cast<std::size_t>(j));
-      myCurve.intersections(theirCurve, tolerance, raw, myMeasures,
+      myCurve.intersections(theirCurve, tolerance, coincidence, raw, myMeasures,
                             theirMeasures[static_cast<std::size_t>(j)]);
       for (std::size_t k = first; k < raw.size(); ++k) {
         raw[k] = {(raw[k].t + static_cast<double>(i)) / n, (raw[k].u + j) / m};
@@ -416,20 +417,26 @@ std::optional<std::vector<int>> curvesNearOther(const LaidOutCurveHierarchy* hie
 std::vector<Intersection> Contour::intersections(const Contour& other,
                                                  const Hierarchy* otherHierarchy,
                                                  std::optional<double> absoluteTolerance) const {
-  const double tolerance = pairTolerance(*this, other, absoluteTolerance);
+  return contourIntersections(*this, other, otherHierarchy, absoluteTolerance,
+                              Curve::Coincidence::withinTolerance);
+}
+
+std::vector<Intersection> contourIntersections(const Contour& contour, const Contour& other,
+                                               const Contour::Hierarchy* otherHierarchy,
+                                               std::optional<double> absoluteTolerance,
+                                               Curve::Coincidence coincidence) {
+  const double tolerance = pairTolerance(contour, other, absoluteTolerance);
   const CurvesOf theirs(other, otherHierarchy != nullptr);
   const CandidateCurves candidates(otherHierarchy, theirs.size());
   return searchedIntersections(
-      *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, other, theirs,
-      candidates, tolerance);
+      contour, [](std::size_t, const Curve& curve) { return curve.bounds(); }, other, theirs,
+      candidates, tolerance, coincidence);
 }
 
-std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
-                                               std::span<const Rectangle> curveBounds,
-                                               const Contour& other,
-                                               const LaidOutCurveHierarchy& otherHierarchy,
-                                               std::optional<double> absoluteTolerance,
-                                               const LaidOutCurveHierarchy* hierarchy) {
+std::vector<Intersection> intersectionsLaidOut(
+    const Contour& contour, std::span<const Rectangle> curveBounds, const Contour& other,
+    const LaidOutCurveHierarchy& otherHierarchy, std::optional<double> absoluteTolerance,
+    Curve::Coincidence coincidence, const LaidOutCurveHierarchy* hierarchy) {
   const double tolerance = pairTolerance(contour, other, absoluteTolerance);
   const CurvesOf theirs(other, true);
   const CandidateCurves candidates(otherHierarchy, theirs.size());
@@ -437,7 +444,7 @@ std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
       curvesNearOther(hierarchy, otherHierarchy, tolerance);
   return searchedIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, other, theirs,
-      candidates, tolerance, near ? &*near : nullptr);
+      candidates, tolerance, coincidence, near ? &*near : nullptr);
 }
 
 bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
@@ -473,7 +480,7 @@ class SweptCandidates {
 template <class BoundsOf, class Candidates>
 std::vector<Intersection> searchedSelfIntersections(
     const Contour& contour, const BoundsOf& boundsOf, std::span<const Curve> all,
-    const Candidates& candidates, double tolerance,
+    const Candidates& candidates, double tolerance, Curve::Coincidence coincidence,
     std::span<const std::uint8_t> jointsApart = {}) {
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
@@ -527,11 +534,11 @@ std::vector<Intersection> searchedSelfIntersections(
             return;
           }
           if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
-            curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, found);
+            curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, coincidence, found);
           } else if (j == i - 1 || (closed && i == 0 && j == count - 1)) {
-            curveI.intersectionsBesideSharedEnd(curveJ, false, true, tolerance, found);
+            curveI.intersectionsBesideSharedEnd(curveJ, false, true, tolerance, coincidence, found);
           } else {
-            curveI.intersections(curveJ, tolerance, found);
+            curveI.intersections(curveJ, tolerance, coincidence, found);
           }
           for (const Intersection& hit : found) {
             const bool nearStart = hit.t < 0.5;
@@ -556,15 +563,23 @@ std::vector<Intersection> searchedSelfIntersections(
 
 std::vector<Intersection> Contour::selfIntersections(
     const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
+  return contourSelfIntersections(*this, hierarchy, absoluteTolerance,
+                                  Curve::Coincidence::withinTolerance);
+}
+
+std::vector<Intersection> contourSelfIntersections(const Contour& contour,
+                                                   const Contour::Hierarchy* hierarchy,
+                                                   std::optional<double> absoluteTolerance,
+                                                   Curve::Coincidence coincidence) {
   const double tolerance = absoluteTolerance
                                ? *absoluteTolerance
-                               : relativeTolerance * overEstimatedBounds().maxDimension();
-  const CurvesOf curves(*this);
+                               : relativeTolerance * contour.overEstimatedBounds().maxDimension();
+  const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
   const CandidateCurves candidates(hierarchy, all.size());
   return searchedSelfIntersections(
-      *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, all, candidates,
-      tolerance);
+      contour, [](std::size_t, const Curve& curve) { return curve.bounds(); }, all, candidates,
+      tolerance, coincidence);
 }
 
 namespace {
@@ -583,7 +598,7 @@ constexpr std::size_t plainlyApartCurves = 16;
 // an ulp short of a leaf's that reaches the query); where anything fails, nothing is
 // charged and the search decides.
 bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveHierarchy& hierarchy,
-                                 double tolerance) {
+                                 double tolerance, Curve::Coincidence coincidence) {
   const std::size_t count = all.size();
   const std::span<const Rectangle> boxes = hierarchy.curveBounds();
   if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !hierarchy.allFinite()) {
@@ -629,7 +644,7 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
         continue;
       }
       found.clear();
-      curveI.intersections(curveJ, tolerance, found);
+      curveI.intersections(curveJ, tolerance, coincidence, found);
       if (!found.empty()) return false;
     }
   }
@@ -641,22 +656,26 @@ bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveH
 
 std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
                                                    const LaidOutCurveHierarchy& hierarchy,
-                                                   double absoluteTolerance) {
+                                                   double absoluteTolerance,
+                                                   Curve::Coincidence coincidence) {
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
-  if (closedExactly(contour) && plainlyMeetsNothingOfItself(all, hierarchy, absoluteTolerance)) {
+  if (closedExactly(contour) &&
+      plainlyMeetsNothingOfItself(all, hierarchy, absoluteTolerance, coincidence)) {
     return {};
   }
   const CandidateCurves candidates(hierarchy, all.size());
   const std::span<const Rectangle> curveBounds = hierarchy.curveBounds();
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
-      candidates, absoluteTolerance);
+      candidates, absoluteTolerance, coincidence);
 }
 
 std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
                                                  std::span<const Rectangle> curveBounds,
-                                                 double absoluteTolerance, std::size_t maxPairs,
+                                                 double absoluteTolerance,
+                                                 Curve::Coincidence coincidence,
+                                                 std::size_t maxPairs,
                                                  std::span<const std::uint8_t> jointsApart) {
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
@@ -664,11 +683,11 @@ std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
   if (!pairs.complete()) {
     const LaidOutCurveHierarchy tree =
         LaidOutCurveHierarchy::over(std::vector<Rectangle>(curveBounds.begin(), curveBounds.end()));
-    return selfIntersectionsLaidOut(contour, tree, absoluteTolerance);
+    return selfIntersectionsLaidOut(contour, tree, absoluteTolerance, coincidence);
   }
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
-      SweptCandidates(pairs), absoluteTolerance, jointsApart);
+      SweptCandidates(pairs), absoluteTolerance, coincidence, jointsApart);
 }
 
 bool Contour::selfIntersects(const Hierarchy* hierarchy,

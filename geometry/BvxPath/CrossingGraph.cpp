@@ -417,8 +417,10 @@ struct Splits {
 // Adds every crossing as a node and fills `splits` with, per contour, the nodes it passes in
 // crossing order. Reports whose two points disagree are no crossings and are skipped.
 void addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* known, Splits& splits) {
+  // The graph makes pieces that lie on each other within the tolerance into one
+  // (unifyCoincidentPieces): the search must take for one curve no curves further apart.
   const std::vector<Path::SelfIntersection> crossings =
-      selfIntersectionsOf(path, graph.tolerance, known);
+      selfIntersectionsOf(path, graph.tolerance, Curve::Coincidence::withinHalfTolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
   graph.reserveNodes(crossings.size() + 2 * path.contours().size());
   if (crossings.empty()) return;

@@ -75,9 +75,11 @@ namespace {
 // A point of a chain of curves at about the distance `step` from its start, to first order:
 // each curve takes as much of the step as its speed at its start (its control polygon's
 // length where that speed is zero) and is sampled at the fraction of it left, as
-// divergesCounterClockwise samples one curve. Whether the sample is the chain's far end.
+// divergesCounterClockwise samples one curve. The chain's direction of travel there, and
+// whether the sample is the chain's far end.
 struct ChainSample {
   Point point;
+  Vector heading;
   bool atEnd;
 };
 
@@ -89,10 +91,38 @@ ChainSample chainSample(std::span<const Curve> chain, double step) {
     if (!(reach > 0)) reach = curve.overEstimatedLength();
     const double t = std::min(1.0, left / reach);
     const bool last = k + 1 == chain.size();
-    if (t < 1 || last || !(t == t)) return {curve.value(t), last && !(t < 1)};
+    if (t < 1 || last || !(t == t)) {
+      return {curve.value(t), curve.tangentVector(t), last && !(t < 1)};
+    }
     left -= reach;
   }
-  return {chain.empty() ? Point(0, 0) : chain.back().p1, true};
+  if (chain.empty()) return {Point(0, 0), Vector(0, 0), true};
+  return {chain.back().p1, chain.back().tangentVector(1), true};
+}
+
+// Whether the curve sampled at `own` turns away from the one sampled at `other` towards the
+// smaller angles, the samples taken at about one distance from where the two curves leave a
+// node together: whether `other` lies on the side of larger angles of `own`. The side is
+// told across the two curves' mean direction of travel at the samples: the first-order
+// samples may lie a little apart along the curves, which, where the curves bend, turns
+// the line from the node to either sample by more than a crossing at a shallow angle
+// parts them. Where the samples give no direction, the lines from the node decide.
+bool samplesDivergeCounterClockwise(const Point& node, const Point& own, const Vector& ownHeading,
+                                    const Point& other, const Vector& otherHeading) {
+  const auto unit = [](const Vector& v) {
+    const double length = v.magnitude();
+    return length > 0 && length < plusInfinity ? Vector(v.x / length, v.y / length) : Vector(0, 0);
+  };
+  const Vector ownUnit = unit(ownHeading);
+  const Vector otherUnit = unit(otherHeading);
+  const Vector heading(ownUnit.x + otherUnit.x, ownUnit.y + otherUnit.y);
+  if (heading.x == 0 && heading.y == 0) {
+    const Vector a(node, own);
+    const Vector b(node, other);
+    return b.x * a.y - b.y * a.x < 0;
+  }
+  const Vector apart(own, other);
+  return heading.x * apart.y - heading.y * apart.x > 0;
 }
 
 }  // namespace
@@ -118,9 +148,8 @@ bool chainDivergesCounterClockwise(std::span<const Curve> chain, std::span<const
     }
     step *= 1.5;
   }
-  const Vector a(middle, sample.point);
-  const Vector b(middle, otherSample.point);
-  return b.x * a.y - b.y * a.x < 0;
+  return samplesDivergeCounterClockwise(middle, sample.point, sample.heading, otherSample.point,
+                                        otherSample.heading);
 }
 
 bool divergesCounterClockwise(const Curve& curve, const Curve& other, double absoluteTolerance) {
@@ -128,11 +157,13 @@ bool divergesCounterClockwise(const Curve& curve, const Curve& other, double abs
   const double speed = curve.tangentVector(0).magnitude();
   const double otherSpeed = other.tangentVector(0).magnitude();
   double step = absoluteTolerance > 0 ? absoluteTolerance : minimumDivergenceStep;
+  double t = 0;
+  double u = 0;
   Point sample;
   Point otherSample;
   for (int round = 0;; ++round) {
-    const double t = std::min(1.0, step / speed);
-    const double u = std::min(1.0, step / otherSpeed);
+    t = std::min(1.0, step / speed);
+    u = std::min(1.0, step / otherSpeed);
     sample = curve.value(t);
     otherSample = other.value(u);
     if (t == 1 || u == 1 || sample.distance(otherSample) > absoluteTolerance ||
@@ -141,9 +172,8 @@ bool divergesCounterClockwise(const Curve& curve, const Curve& other, double abs
     }
     step *= 1.5;
   }
-  const Vector a(middle, sample);
-  const Vector b(middle, otherSample);
-  return b.x * a.y - b.y * a.x < 0;
+  return samplesDivergeCounterClockwise(middle, sample, curve.tangentVector(t), otherSample,
+                                        other.tangentVector(u));
 }
 
 double boundedCurveDistance(const Curve& curve, const Point& point, double limit,

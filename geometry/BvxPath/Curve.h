@@ -25,6 +25,12 @@ struct Curve {
   // first one can only arise from direct assignment and is answered with NaN markers.
   enum class Kind { linear, quadratic, cubic, invalid };
 
+  // How near two quadratics or two cubics must lie for an intersection search to take them
+  // for one curve and report nothing between them: each control point within the tolerance
+  // of its counterpart in each coordinate, as the intersection queries ask, or within half
+  // of it, as the crossing graph of the area operations asks (CurveCurveIntersection.cpp).
+  enum class Coincidence { withinTolerance, withinHalfTolerance };
+
   class CanonicalType;
   class Roots;              // BvxPath/Roots.h
   class IntersectionDebug;  // BvxPath/CurveIntersection.h
@@ -172,11 +178,14 @@ struct Curve {
       const Curve& other, std::optional<double> absoluteTolerance = std::nullopt) const;
   void intersections(const Curve& other, std::optional<double> absoluteTolerance,
                      std::vector<Intersection>& intersections) const;
+  // The same with a tolerance, taking curves for one by the given rule.
+  void intersections(const Curve& other, double absoluteTolerance, Coincidence coincidence,
+                     std::vector<Intersection>& intersections) const;
   // As intersections() with a tolerance, for a curve paired with many: what the search
   // measures of each whole curve before it splits it is measured into `measures` (and
   // `otherMeasures`) where they are not yet measured and read from them where they are, so
   // they must be of these very curves.
-  void intersections(const Curve& other, double absoluteTolerance,
+  void intersections(const Curve& other, double absoluteTolerance, Coincidence coincidence,
                      std::vector<Intersection>& intersections, StartMeasures& measures,
                      StartMeasures& otherMeasures) const;
   // As intersections(), for neighbouring curves of one contour that share an end point
@@ -186,6 +195,7 @@ struct Curve {
   // meetings away from it are found as intersections() finds them.
   void intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThisEnd,
                                     bool sharedEndIsOtherEnd, double absoluteTolerance,
+                                    Coincidence coincidence,
                                     std::vector<Intersection>& intersections) const;
   // Whether this curve and the next, which starts within `reach` of where this one ends,
   // can meet nowhere but beside that joint: seen each from its own end there, their control

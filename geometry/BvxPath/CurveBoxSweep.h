@@ -59,14 +59,15 @@ class SweptCurvePairs {
   bool mComplete = true;
 };
 
-// Contour::selfIntersections at the tolerance, its curve pairs found by the sweep over the
-// boxes of its curves, `curveBounds`, in its order, which SweptCurvePairs::canSweep must
-// accept at that tolerance. Past `maxPairs` pairs, the curves' tree is walked instead.
-// `jointsApart`, empty or one for each curve, marks the curves known to meet the next only
-// at their joint, whose meetings there every search drops: those pairs are not searched.
+// Contour::selfIntersections at the tolerance, taking curves for one by the given rule, its
+// curve pairs found by the sweep over the boxes of its curves, `curveBounds`, in its order,
+// which SweptCurvePairs::canSweep must accept at that tolerance. Past `maxPairs` pairs, the curves'
+// tree is walked instead. `jointsApart`, empty or one for each curve, marks the curves known to
+// meet the next only at their joint, whose meetings there every search drops: those pairs are not
+// searched.
 std::vector<Intersection> selfIntersectionsSwept(
     const Contour& contour, std::span<const Rectangle> curveBounds, double absoluteTolerance,
-    std::size_t maxPairs = SweptCurvePairs::defaultMaxPairs,
+    Curve::Coincidence coincidence, std::size_t maxPairs = SweptCurvePairs::defaultMaxPairs,
     std::span<const std::uint8_t> jointsApart = {});
 
 }  // namespace bvx

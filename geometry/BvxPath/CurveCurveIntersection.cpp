@@ -20,11 +20,6 @@ constexpr double hitGroupingFactor = 10;
 
 double larger(double a, double b) { return a < b ? b : a; }
 
-double clampParameter(double t) {
-  if (!(t <= 1)) return 1;
-  return t < 0 ? 0 : t;
-}
-
 bool sameQuadratic(const Curve& a, const Curve& b, double tolerance) {
   const bool forward = b.p0.isApproximatelyEqual(a.p0, tolerance) &&
                        b.c0->isApproximatelyEqual(*a.c0, tolerance) &&
@@ -548,13 +543,18 @@ std::vector<Intersection> Curve::intersections(const Curve& other,
 namespace {
 
 // The same cubic or quadratic, possibly reversed, has no isolated crossings to report.
-// What the search takes for one curve, the crossing graph must take for one too: it makes
-// pieces that lie on each other within the tolerance, by their distance, into one, and
-// reports no crossing between them. Control points half the tolerance apart in each
-// coordinate keep every pair of corresponding points within that distance; curves a
-// little further apart may still cross each other, and the subdivision finds where.
-bool sameCurve(const Curve& a, const Curve& b, double searchTolerance) {
-  const double tolerance = 0.5 * searchTolerance;
+// The intersection queries take for one the curves whose control points lie within the
+// tolerance of each other in each coordinate. What the search takes for one curve, the
+// crossing graph must take for one too: it makes pieces that lie on each other within the
+// tolerance, by their distance, into one, and reports no crossing between them. For it,
+// control points half the tolerance apart in each coordinate keep every pair of
+// corresponding points within that distance; curves a little further apart may still
+// cross each other, and the subdivision finds where.
+bool sameCurve(const Curve& a, const Curve& b, double searchTolerance,
+               Curve::Coincidence coincidence) {
+  const double tolerance = coincidence == Curve::Coincidence::withinHalfTolerance
+                               ? 0.5 * searchTolerance
+                               : searchTolerance;
   if (a.kind() == Curve::Kind::quadratic && b.kind() == Curve::Kind::quadratic) {
     return sameQuadratic(a, b, tolerance);
   }
@@ -606,24 +606,30 @@ void Curve::intersections(const Curve& other, std::optional<double> absoluteTole
           ? *absoluteTolerance
           : relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
                                               other.overEstimatedBounds().maxDimension());
-  if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
-  if (intersectWithLine(*this, other, tolerance, out)) return;
-  if (sameCurve(*this, other, tolerance)) return;
-  intersectionCurves(*this, other, tolerance, out);
+  intersections(other, tolerance, Coincidence::withinTolerance, out);
 }
 
-void Curve::intersections(const Curve& other, double absoluteTolerance,
+void Curve::intersections(const Curve& other, double absoluteTolerance, Coincidence coincidence,
+                          std::vector<Intersection>& out) const {
+  if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
+  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
+  if (sameCurve(*this, other, absoluteTolerance, coincidence)) return;
+  intersectionCurves(*this, other, absoluteTolerance, out);
+}
+
+void Curve::intersections(const Curve& other, double absoluteTolerance, Coincidence coincidence,
                           std::vector<Intersection>& out, StartMeasures& measures,
                           StartMeasures& otherMeasures) const {
   if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
   if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
-  if (sameCurve(*this, other, absoluteTolerance)) return;
+  if (sameCurve(*this, other, absoluteTolerance, coincidence)) return;
   searchCurves(*this, other, absoluteTolerance, out, nullptr, std::nullopt, &measures,
                &otherMeasures);
 }
 
 void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThisEnd,
                                          bool sharedEndIsOtherEnd, double absoluteTolerance,
+                                         Coincidence coincidence,
                                          std::vector<Intersection>& out) const {
   if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
   const Point vertex = sharedEndIsThisEnd ? p1 : p0;
@@ -637,7 +643,7 @@ void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThi
   if (oneStraight && vertex == otherVertex && conesApartAt(*this, vertex, other, vertex)) return;
   // Elsewhere the closed forms cost little wherever the curves meet.
   if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
-  if (sameCurve(*this, other, absoluteTolerance)) return;
+  if (sameCurve(*this, other, absoluteTolerance, coincidence)) return;
   if (!(vertex == otherVertex)) {
     intersectionCurves(*this, other, absoluteTolerance, out);
     return;
@@ -660,7 +666,7 @@ void Curve::intersectionCubicCubic(const Point& p0, const Point& pc0, const Poin
                                    std::vector<Intersection>& intersections) {
   const Curve a(p0, pc0, pc1, p1);
   const Curve b(q0, qc0, qc1, q1);
-  if (sameCurve(a, b, absoluteTolerance)) return;
+  if (sameCurve(a, b, absoluteTolerance, Coincidence::withinTolerance)) return;
   intersectionCurves(a, b, absoluteTolerance, intersections);
 }
 
@@ -738,7 +744,7 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
         }
       }
     }
-    hits[kept++] = {clampParameter(best.t), clampParameter(best.u)};
+    hits[kept++] = {clampedRecordedParameter(best.t), clampedRecordedParameter(best.u)};
     groupStart = groupEnd;
   }
   out.resize(first + kept);

@@ -14,6 +14,12 @@
 
 namespace bvx {
 
+// Recorded parameters lie in [0, 1]; NaN lands on the end.
+inline double clampedRecordedParameter(double t) {
+  if (!(t <= 1)) return 1;
+  return t < 0 ? 0 : t;
+}
+
 // Records every pair of pieces the search visits. Owned by the caller; one collector must
 // not serve two searches at the same time.
 class Curve::IntersectionDebug {

@@ -129,19 +129,29 @@ void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) c
 // Each curve's box, in the contour's order.
 std::vector<Rectangle> curveBoundsOf(const Contour& contour);
 
-// Contour::intersections and Contour::selfIntersections with the hierarchy given laid out,
-// which must be the layout of `other`'s, or of the contour's own, hierarchy; the boxes of
-// the contour's curves, `curveBounds`, in its order, are taken as given. `hierarchy`, the
-// layout of the contour's own hierarchy when given (over the same boxes), lets a long
-// contour pass over its curves far from the other without asking them.
-std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
-                                               std::span<const Rectangle> curveBounds,
-                                               const Contour& other,
-                                               const LaidOutCurveHierarchy& otherHierarchy,
+// Contour::intersections and Contour::selfIntersections taking curves for one by the given
+// rule: the queries' own (withinTolerance) or the crossing graph's.
+std::vector<Intersection> contourIntersections(const Contour& contour, const Contour& other,
+                                               const Contour::Hierarchy* otherHierarchy,
                                                std::optional<double> absoluteTolerance,
-                                               const LaidOutCurveHierarchy* hierarchy = nullptr);
+                                               Curve::Coincidence coincidence);
+std::vector<Intersection> contourSelfIntersections(const Contour& contour,
+                                                   const Contour::Hierarchy* hierarchy,
+                                                   std::optional<double> absoluteTolerance,
+                                                   Curve::Coincidence coincidence);
+
+// The same with the hierarchy given laid out, which must be the layout of `other`'s, or of
+// the contour's own, hierarchy; the boxes of the contour's curves, `curveBounds`, in its
+// order, are taken as given. `hierarchy`, the layout of the contour's own hierarchy when
+// given (over the same boxes), lets a long contour pass over its curves far from the other
+// without asking them.
+std::vector<Intersection> intersectionsLaidOut(
+    const Contour& contour, std::span<const Rectangle> curveBounds, const Contour& other,
+    const LaidOutCurveHierarchy& otherHierarchy, std::optional<double> absoluteTolerance,
+    Curve::Coincidence coincidence, const LaidOutCurveHierarchy* hierarchy = nullptr);
 std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
                                                    const LaidOutCurveHierarchy& hierarchy,
-                                                   double absoluteTolerance);
+                                                   double absoluteTolerance,
+                                                   Curve::Coincidence coincidence);
 
 }  // namespace bvx

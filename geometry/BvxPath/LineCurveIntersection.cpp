@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "BvxPath/Curve.h"
+#include "BvxPath/CurveIntersection.h"
 #include "BvxPath/Roots.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -21,12 +22,6 @@ namespace {
 // Below this sine of the angle between two segments they are parallel: a few ulps of
 // the products that form the denominator.
 constexpr double kParallelSine = 1e-12;
-
-// Recorded parameters lie in [0, 1]; NaN lands on the end.
-double clampParameter(double t) {
-  if (!(t <= 1)) return 1;
-  return t < 0 ? 0 : t;
-}
 
 // The parameter window that admits points up to `tolerance` beyond the ends of a piece of
 // the given length; a piece without length gets no slack.
@@ -274,9 +269,9 @@ void appendCrossings(std::span<const double> roots, const Window& curveWindow,
     const double v = rotatedX(r) / segmentEndX;
     if (!segmentWindow.contains(v)) continue;
     if (reversed) {
-      intersections.push_back({clampParameter(r), clampParameter(v)});
+      intersections.push_back({clampedRecordedParameter(r), clampedRecordedParameter(v)});
     } else {
-      intersections.push_back({clampParameter(v), clampParameter(r)});
+      intersections.push_back({clampedRecordedParameter(v), clampedRecordedParameter(r)});
     }
   }
 }
@@ -311,7 +306,7 @@ void Curve::intersectionLinearLinear(const Point& p0, const Point& p1, const Poi
   if (!pWindow.contains(t)) return;
   const double u = -(d.p.x * d.between.y - d.p.y * d.between.x) / den;
   if (!qWindow.contains(u)) return;
-  intersections.push_back({clampParameter(t), clampParameter(u)});
+  intersections.push_back({clampedRecordedParameter(t), clampedRecordedParameter(u)});
 }
 
 void Curve::intersectionLinearQuadratic(const Point& p0, const Point& p1, const Point& q0,

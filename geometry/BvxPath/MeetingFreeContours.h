@@ -134,17 +134,19 @@ class MeetingFreeContours {
 };
 
 // The self-intersections of a path as Path::selfIntersections finds them with the path's
-// hierarchy. With `known` (which must be for the same tolerance, then given), contours and
-// pairs of contours it holds to be free of meetings are left out, and the ones found free
-// are added to it.
+// hierarchy, taking curves for one by the given rule. With `known` (which must be for the
+// same tolerance and rule, then given), contours and pairs of contours it holds to be free
+// of meetings are left out, and the ones found free are added to it.
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
                                                         const Path::Hierarchy& hierarchy,
                                                         std::optional<double> absoluteTolerance,
+                                                        Curve::Coincidence coincidence,
                                                         MeetingFreeContours* known);
 // The same with the hierarchy the path's boundingHierarchy() would build, at the
 // tolerance; with `known`, the curve hierarchies it keeps are taken up instead of built
 // again, and those built here are left to it for the contours it now keeps.
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
+                                                        Curve::Coincidence coincidence,
                                                         MeetingFreeContours* known);
 
 // The region collection of the path re-tied at the tolerance (of `known`), as

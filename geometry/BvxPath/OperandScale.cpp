@@ -1,13 +1,11 @@
 // The operand check and the exact power-of-two move of huge operands (see OperandScale.h).
 #include "BvxPath/OperandScale.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "BvxPrimitive/Error.h"
-#include "BvxPrimitive/NumberText.h"
 
 namespace bvx {
 
@@ -19,7 +17,7 @@ namespace {
 constexpr int largestUnscaledExponent = 128;
 // Huge operands are moved so that their largest coordinate is about this power of two.
 // Coordinates smaller than 2^-1000 of that largest one may then round to zero: they lie
-// far below the operation's tolerance.
+// far below the least tolerance of the operation (smallestTolerance).
 constexpr int scaledExponent = 64;
 
 template <class Visit>
@@ -69,20 +67,6 @@ Path scaledPath(const Path& path, int exponent) {
   return Path(std::move(contours));
 }
 
-// The larger side of the bounds of the path's closed contours, which alone take part in
-// the area operations; 0 for a path without closed contours.
-double closedExtent(const Path& path) {
-  const std::vector<Contour>& contours = path.contours();
-  const bool closedThroughout = std::all_of(
-      contours.begin(), contours.end(), [](const Contour& contour) { return contour.isClosed(); });
-  if (closedThroughout) return contours.empty() ? 0 : path.bounds().maxDimension();
-  const Path closed = path.closedContourPath();
-  return closed.contours().empty() ? 0 : closed.bounds().maxDimension();
-}
-
-// A scaled extent below this has an area that no double holds.
-constexpr double smallestMeasurableExtent = 0x1p-480;
-
 }  // namespace
 
 OperandScale::OperandScale(const Path& self, std::span<const Path> others,
@@ -94,6 +78,7 @@ OperandScale::OperandScale(const Path& self, std::span<const Path> others,
   for (std::size_t k = 0; k < others.size(); ++k) {
     largest = std::fmax(largest, largestMagnitude(others[k], k + 1));
   }
+  mLargest = largest;
   int exponent = 0;
   std::frexp(largest, &exponent);
   if (exponent > largestUnscaledExponent) mExponent = scaledExponent - exponent;
@@ -110,32 +95,6 @@ std::optional<double> OperandScale::down(std::optional<double> absoluteTolerance
 
 Path OperandScale::up(const Path& path) const {
   return isIdentity() ? path : scaledPath(path, -mExponent);
-}
-
-void OperandScale::checkNoOperandLost(const Path& self, std::span<const Path> others,
-                                      std::optional<double> absoluteTolerance) const {
-  const double tolerance = absoluteTolerance
-                               ? *absoluteTolerance
-                               : std::fmax(Path::intersectionDefaultTolerance({self}),
-                                           Path::intersectionDefaultTolerance(others));
-  for (std::size_t k = 0; k <= others.size(); ++k) {
-    const Path& path = k == 0 ? self : others[k - 1];
-    const double extent = closedExtent(path);
-    if (!(extent > 0)) continue;
-    const std::string operand = "path operand " + std::to_string(k + 1);
-    // What the operand's own default tolerance erases is nothing at its own scale either.
-    const bool nothingOfItsOwn = !(extent > Path::intersectionDefaultTolerance({path}));
-    if (!absoluteTolerance && extent < tolerance && !nothingOfItsOwn) {
-      throw PreconditionError(operand + " is too small beside the others: the tolerance " +
-                              plainNumberText(tolerance) +
-                              " that the largest sets would erase it whole");
-    }
-    if (extent >= tolerance && std::ldexp(extent, mExponent) < smallestMeasurableExtent) {
-      throw PreconditionError(operand +
-                              " is too small beside the others for their sizes to be "
-                              "measured together");
-    }
-  }
 }
 
 }  // namespace bvx

@@ -4,6 +4,7 @@
 // the answer is moved back by the same power.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -24,16 +25,14 @@ class OperandScale {
   std::optional<double> down(std::optional<double> absoluteTolerance) const;
   Path up(const Path& path) const;
 
-  // For the area operations, which answer for every operand: throws PreconditionError when
-  // an operand would be lost whole without being nothing at its own scale. The default
-  // tolerance is set by the largest operand, and within it nothing of a far smaller one can
-  // be told apart; huge operands moved into range can leave a far smaller one too small
-  // for its area to be measured. An answer without it would look complete.
-  void checkNoOperandLost(const Path& self, std::span<const Path> others,
-                          std::optional<double> absoluteTolerance) const;
+  // The least tolerance an area operation on operands that are moved works at: 2^-512 of
+  // their largest coordinate. Moved into range, a contour at least that large keeps an area
+  // a double holds; a smaller one is below the operation's tolerance, and may vanish.
+  double smallestTolerance() const { return std::ldexp(mLargest, -512); }
 
  private:
   int mExponent = 0;
+  double mLargest = 0;
 };
 
 }  // namespace bvx

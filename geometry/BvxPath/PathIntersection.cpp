@@ -77,7 +77,8 @@ bool Path::intersects(const Path& other, const Hierarchy* otherHierarchy,
 std::vector<Path::SelfIntersection> Path::selfIntersections(
     const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
   if (hierarchy != nullptr)
-    return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance, nullptr);
+    return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance,
+                               Curve::Coincidence::withinTolerance, nullptr);
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this});
   // Every pair in index order, as if all were tested; the pairs whose boxes keep them
@@ -212,12 +213,17 @@ struct LaidOutContourHierarchy {
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
                                                         const Path::Hierarchy& hierarchy,
                                                         std::optional<double> absoluteTolerance,
+                                                        Curve::Coincidence coincidence,
                                                         MeetingFreeContours* known) {
   // The curve hierarchies and the boxes are the leaves'.
   class LeafSearch {
    public:
-    LeafSearch(const std::vector<Contour>& contours, const Path::Hierarchy& hierarchy, bool keyed)
-        : mContours(contours), mKeys(contours, keyed), mLeafBounds(contours.size()) {
+    LeafSearch(const std::vector<Contour>& contours, const Path::Hierarchy& hierarchy,
+               Curve::Coincidence coincidence, bool keyed)
+        : mContours(contours),
+          mCoincidence(coincidence),
+          mKeys(contours, keyed),
+          mLeafBounds(contours.size()) {
       hierarchy.visitContours(Rectangle::infinity, [this](int j, const Contour::Hierarchy& leaf) {
         if (j >= 0 && static_cast<std::size_t>(j) < mContours.size() && leaf.bounds.isFinite()) {
           mLeafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
@@ -227,20 +233,22 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
     const MeetingFreeContours::Key& key(int j) { return mKeys[j]; }
     const std::optional<Rectangle>& leafBounds(std::size_t i) const { return mLeafBounds[i]; }
     std::vector<Intersection> self(int i, const Contour::Hierarchy& leaf, double tolerance) const {
-      return mContours[static_cast<std::size_t>(i)].selfIntersections(&leaf, tolerance);
+      return contourSelfIntersections(mContours[static_cast<std::size_t>(i)], &leaf, tolerance,
+                                      mCoincidence);
     }
     std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy& leaf,
                                    std::optional<double> tolerance) const {
-      return mContours[static_cast<std::size_t>(i)].intersections(contourAt(mContours, j), &leaf,
-                                                                  tolerance);
+      return contourIntersections(mContours[static_cast<std::size_t>(i)], contourAt(mContours, j),
+                                  &leaf, tolerance, mCoincidence);
     }
 
    private:
     const std::vector<Contour>& mContours;
+    Curve::Coincidence mCoincidence;
     ContourKeys mKeys;
     std::vector<std::optional<Rectangle>> mLeafBounds;
   };
-  LeafSearch search(path.contours(), hierarchy, known != nullptr);
+  LeafSearch search(path.contours(), hierarchy, coincidence, known != nullptr);
   return searchedSelfIntersections(path, hierarchy, absoluteTolerance, known, search);
 }
 
@@ -317,8 +325,9 @@ struct ContourSlotsList;
 // answers before any search.
 class LaidOutSearch {
  public:
-  LaidOutSearch(const std::vector<Contour>& contours, const std::vector<ContourSlot>& slots)
-      : mContours(contours), mSlots(slots) {}
+  LaidOutSearch(const std::vector<Contour>& contours, const std::vector<ContourSlot>& slots,
+                Curve::Coincidence coincidence)
+      : mContours(contours), mSlots(slots), mCoincidence(coincidence) {}
   const MeetingFreeContours::Key& key(int j) const {
     return *mSlots[static_cast<std::size_t>(j)].key;
   }
@@ -326,30 +335,32 @@ class LaidOutSearch {
   std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
     const auto at = static_cast<std::size_t>(i);
     if (mSlots[at].swept) {
-      return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance,
+      return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance, mCoincidence,
                                     SweptCurvePairs::defaultMaxPairs, mSlots[at].jointsApart);
     }
-    return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
+    return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance, mCoincidence);
   }
   std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,
                                  std::optional<double> tolerance) const {
     const auto at = static_cast<std::size_t>(j);
     const auto searching = static_cast<std::size_t>(i);
     return intersectionsLaidOut(mContours[searching], mSlots[searching].curveBoxes(), mContours[at],
-                                *mSlots[at].tree, tolerance, mSlots[searching].tree);
+                                *mSlots[at].tree, tolerance, mCoincidence, mSlots[searching].tree);
   }
 
  private:
   const std::vector<Contour>& mContours;
   const std::vector<ContourSlot>& mSlots;
+  Curve::Coincidence mCoincidence;
 };
 
 }  // namespace
 
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
+                                                        Curve::Coincidence coincidence,
                                                         MeetingFreeContours* known) {
   if (known == nullptr)
-    return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, nullptr);
+    return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, coincidence, nullptr);
   const std::vector<Contour>& contours = path.contours();
   if (contours.empty()) return {};
   const std::size_t count = contours.size();
@@ -375,7 +386,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     }
     slot.bounds = bounds;
   }
-  LaidOutSearch search(contours, slots);
+  LaidOutSearch search(contours, slots, coincidence);
   std::vector<Path::SelfIntersection> result;
   if (count == 1) {
     // Most operands are one contour, whose path's tree is its leaf alone: the search is

@@ -18,7 +18,10 @@ class EdgeHeights {
       const long double x0 = X(e.left.x), x1 = X(e.right.x);
       const long double y0 = static_cast<long double>(e.left.y) - origin.y;
       const long double y1 = static_cast<long double>(e.right.y) - origin.y;
-      mLines.push_back(Line{x0, x1, y0, (y1 - y0) / (x1 - x0)});
+      // An edge far narrower than the drawing's distance from the origin can lose its
+      // width in the numbers relative to it: it is then measured as a vertical one is.
+      const long double width = x1 - x0;
+      mLines.push_back(Line{x0, x1, y0, width > 0 ? (y1 - y0) / width : 0});
     }
   }
 

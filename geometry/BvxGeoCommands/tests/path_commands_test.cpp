@@ -68,6 +68,29 @@ TEST(PathCommands, FindCrossingsOfTwoPathsAndOfOnePath) {
   });
 }
 
+// Two paths of one cubic, the second's first control point moved: their tolerance is 1e-5
+// of 100, and within it the two cubics are one curve, which meets nothing of itself, also
+// beyond half of it; moved further, they meet at least at their shared ends.
+TEST(PathCommands, CurvesWithinTheToleranceOfEachOtherDoNotMeet) {
+  const std::string arch = "M 0 0 C 0 100 100 100 100 0";
+  const auto movedBy = [](const char* dx) {
+    return std::string("M 0 0 C ") + dx + " 100 100 100 100 0";
+  };
+  for (const char* dx : {"0.0004", "0.0006", "0.0009"}) {
+    SCOPED_TRACE(dx);
+    EXPECT_EQ(outputOf({"path-intersects", "--", arch, movedBy(dx)}), "0\n");
+    EXPECT_EQ(outputOf({"path-intersections", "--", arch, movedBy(dx)}), "");
+    EXPECT_EQ(outputOf({"path-intersects-self", "--", arch + " " + movedBy(dx)}), "0\n");
+    EXPECT_EQ(outputOf({"contour-intersections", "--", arch, movedBy(dx)}), "");
+  }
+  EXPECT_EQ(outputOf({"path-intersects", "--", arch, movedBy("0.002")}), "1\n");
+  EXPECT_NE(outputOf({"path-intersections", "--", arch, movedBy("0.002")}), "");
+  // The curve query's own tolerance is 0.0001 of 100.
+  EXPECT_EQ(outputOf({"curve-intersections", "--", arch, movedBy("0.006")}), "");
+  EXPECT_EQ(outputOf({"curve-intersections", "--", arch, movedBy("0.0099")}), "");
+  EXPECT_NE(outputOf({"curve-intersections", "--", arch, movedBy("0.02")}), "");
+}
+
 // Random quadrilaterals and curves at several scales: the yes/no commands answer "1" exactly
 // when the listing commands print a line.
 TEST(PathCommands, TheYesNoAnswersAgreeWithTheListings) {

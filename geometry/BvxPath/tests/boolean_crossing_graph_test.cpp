@@ -257,13 +257,22 @@ TEST(CrossingGraphTest, DivergenceFavoursTheCurveTurningTowardsSmallerAngles) {
     const Curve& other;
     bool diverges;
   };
-  const std::vector<Case> cases{{line, bendingDown, true},
-                                {bendingDown, line, false},
-                                {flatter, steeper, true},
-                                {steeper, flatter, false},
-                                {line, line, false}};
+  // Two curves of nearly coinciding quadratics leaving the point where they cross at an
+  // angle of 2.8e-4 radians, `along` at the smaller angle: they stay within a ten-thousandth
+  // of each other until the short one ends, where the first-order samples of the two lie a
+  // little apart along the bending curves.
+  const Curve along(Point(-52.84619165918669, 13.994861250170857),
+                    Point(-53.62384987474301, 10.87923537723253),
+                    Point(-52.00699996948242, 8.078840255737305));
+  const Curve back(Point(-52.84619165918669, 13.994861250170857),
+                   Point(-52.86638916474438, 13.913845478262854),
+                   Point(-52.88496745812404, 13.833042792522678));
+  const std::vector<Case> cases{{line, bendingDown, true}, {bendingDown, line, false},
+                                {flatter, steeper, true},  {steeper, flatter, false},
+                                {line, line, false},       {along, back, true},
+                                {back, along, false}};
   // Tolerances of 0, below 0 and NaN have no step to grow from; they must still answer.
-  for (const double tolerance : {1e-3, 1e-8, 0.0, -1.0, std::nan("")}) {
+  for (const double tolerance : {1e-3, 1.5e-4, 1e-8, 0.0, -1.0, std::nan("")}) {
     for (const Case& c : cases) {
       EXPECT_EQ(divergesCounterClockwise(c.curve, c.other, tolerance), c.diverges)
           << "tolerance " << tolerance;

@@ -191,39 +191,63 @@ TEST(BooleanNearCoincidenceTest, IntersectionsOfNearlyCoincidentOperandsAreNotLo
   }
 }
 
-// The default tolerance is set by the largest operand. An operand that it would erase whole,
-// though at its own scale it is a shape, is refused rather than left out of an answer that
-// would look complete; one the operation can tell apart is kept.
-TEST(BooleanNearCoincidenceTest, AnOperandTheOthersScaleWouldEraseIsRefused) {
+// The default tolerance is set by the largest operand: an operand below it may vanish
+// from the answer, one above it stays, and none is refused. Moved into range, huge operands
+// are worked on at no less than 2^-512 of their largest coordinate.
+TEST(BooleanNearCoincidenceTest, OperandsBelowTheToleranceMayVanishAndNoneIsRefused) {
   const Path small = squarePath(0, 0, 10);
+  // The answer's huge contours are the huge squares expected, and its small ones are the
+  // small square or nothing.
+  const auto expectAnswer = [&](const Path& answer, const std::vector<Path>& hugeExpected) {
+    std::vector<Contour> huge;
+    std::vector<Contour> nearSmall;
+    for (const Contour& contour : answer.contours()) {
+      (contour.bounds().maxDimension() > 1e6 ? huge : nearSmall).push_back(contour);
+    }
+    ASSERT_EQ(huge.size(), hugeExpected.size());
+    for (std::size_t k = 0; k < huge.size(); ++k) {
+      EXPECT_TRUE(huge[k].bounds().isApproximatelyEqual(hugeExpected[k].bounds(), 0))
+          << k << ": " << testing::PrintToString(huge[k]);
+    }
+    EXPECT_TRUE(nearSmall.empty() ||
+                (nearSmall.size() == 1 && signedAreaSum(Path(nearSmall)) == 100))
+        << testing::PrintToString(Path(nearSmall));
+  };
   for (const double far : {1e20, 1e300}) {
     SCOPED_TRACE(far);
     const Path huge = squarePath(far, far, far);
-    for (const JudgedOperation& operation : judgedOperations) {
-      EXPECT_THROW((void)operation.operation(small, huge, std::nullopt), PreconditionError);
-      EXPECT_THROW((void)operation.operation(huge, small, std::nullopt), PreconditionError);
-    }
-    EXPECT_THROW((void)unionWith(huge, std::vector<Path>{squarePath(-far, 0, far), small}),
-                 PreconditionError);
+    expectAnswer(unionWith(small, huge), {huge});
+    expectAnswer(unionWith(huge, small), {huge});
+    expectAnswer(intersection(small, huge), {});
+    expectAnswer(difference(huge, small), {huge});
+    expectAnswer(difference(small, huge), {});
+    expectAnswer(symmetricDifference(huge, small), {huge});
+    const Path left = squarePath(-far, 0, far);
+    expectAnswer(unionWith(huge, std::vector<Path>{left, small}), {left, huge});
   }
-  try {
-    (void)unionWith(small, squarePath(1e300, 1e300, 1e300));
-    ADD_FAILURE() << "not refused";
-  } catch (const PreconditionError& error) {
-    EXPECT_NE(std::string(error.what()).find("path operand 1 is too small"), std::string::npos)
-        << error.what();
-  }
-  // With a tolerance given, what it erases is the caller's choice; but areas that no double
-  // holds once the operands are moved into range are refused all the same.
-  EXPECT_THROW((void)unionWith(small, squarePath(1e300, 1e300, 1e300), 1e-3), PreconditionError);
-  EXPECT_EQ(
-      unionWith(squarePath(0, 0, 1e200), squarePath(1e300, 1e300, 1e300), 1e-3).contours().size(),
-      2u);
-  // Operands the tolerance can tell apart are all kept, and specks of their own are nothing.
+  // Below the least tolerance of the huge square's scale, whatever tolerance is given.
+  const Path at1e300 = squarePath(1e300, 1e300, 1e300);
+  expectAnswer(unionWith(small, at1e300, 1e-3), {at1e300});
+  EXPECT_EQ(unionWith(squarePath(0, 0, 1e200), at1e300, 1e-3).contours().size(), 2u);
+  // Operands the tolerance can tell apart are all kept; specks below it may vanish, and
+  // stay at a tolerance below their size (a difference normalises its first operand at the
+  // first's own tolerance, 1e-5 for a speck).
   const Path both = unionWith(small, squarePath(1e3, 1e3, 1e3));
   EXPECT_EQ(both.contours().size(), 2u);
   EXPECT_NEAR(signedAreaSum(both), 100 + 1e6, 1e-6);
   EXPECT_EQ(unionWith(squarePath(0, 0, 1e-6), squarePath(1e3, 1e3, 1e3)).contours().size(), 1u);
+  const Path speck = squarePath(0, 0, 1e-4);
+  const Path large = squarePath(1e3, 1e3, 1e3);
+  EXPECT_EQ(unionWith(speck, large, 1e-6).contours().size(), 2u);
+  EXPECT_EQ(unionWith(large, speck, 1e-6).contours().size(), 2u);
+  EXPECT_EQ(symmetricDifference(large, speck, 1e-6).contours().size(), 2u);
+  EXPECT_EQ(difference(speck, large, 1e-6).contours().size(), 1u);
+  EXPECT_NEAR(signedAreaSum(difference(speck, large, 1e-6)), 1e-8, 1e-20);
+  // Inside the large square the speck is a hole of the difference, and the intersection.
+  const Path inside = squarePath(1500, 1500, 1e-4);
+  EXPECT_EQ(difference(large, inside, 1e-6).contours().size(), 2u);
+  EXPECT_NEAR(signedAreaSum(difference(large, inside, 1e-6)), 1e6 - 1e-8, 1e-9);
+  EXPECT_NEAR(signedAreaSum(intersection(large, inside, 1e-6)), 1e-8, 1e-15);
 }
 
 }  // namespace

@@ -264,29 +264,33 @@ TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
       const double tolerance = 1e-4;
       const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
       const Hierarchy tree = contour.boundingHierarchy();
-      EXPECT_TRUE(sameMeetings(selfIntersectionsLaidOut(contour, laidOut, tolerance),
+      EXPECT_TRUE(sameMeetings(selfIntersectionsLaidOut(contour, laidOut, tolerance,
+                                                        Curve::Coincidence::withinTolerance),
                                contour.selfIntersections(&tree, tolerance)))
           << curves << " " << round;
       const LaidOutCurveHierarchy otherLaidOut = LaidOutCurveHierarchy::of(other);
       const Hierarchy otherTree = other.boundingHierarchy();
       const std::vector<Intersection> meetings =
           contour.intersections(other, &otherTree, tolerance);
-      EXPECT_TRUE(sameMeetings(
-          intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut, tolerance),
-          meetings))
+      EXPECT_TRUE(
+          sameMeetings(intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut,
+                                            tolerance, Curve::Coincidence::withinTolerance),
+                       meetings))
           << curves << " " << round;
-      EXPECT_TRUE(sameMeetings(intersectionsLaidOut(contour, laidOut.curveBounds(), other,
-                                                    otherLaidOut, tolerance, &laidOut),
-                               meetings))
+      EXPECT_TRUE(sameMeetings(
+          intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut, tolerance,
+                               Curve::Coincidence::withinTolerance, &laidOut),
+          meetings))
           << curves << " " << round;
       // A small contour inside part of the long one's box.
       Contour small = contour_test::randomContour(random, 4, 1);
       small.transform(Transform::translation(3 * round - 7, 2 - round));
       const LaidOutCurveHierarchy smallLaidOut = LaidOutCurveHierarchy::of(small);
       const Hierarchy smallTree = small.boundingHierarchy();
-      EXPECT_TRUE(sameMeetings(intersectionsLaidOut(contour, laidOut.curveBounds(), small,
-                                                    smallLaidOut, tolerance, &laidOut),
-                               contour.intersections(small, &smallTree, tolerance)))
+      EXPECT_TRUE(sameMeetings(
+          intersectionsLaidOut(contour, laidOut.curveBounds(), small, smallLaidOut, tolerance,
+                               Curve::Coincidence::withinTolerance, &laidOut),
+          contour.intersections(small, &smallTree, tolerance)))
           << curves << " " << round;
     }
   }
@@ -409,7 +413,7 @@ TEST(ContourHierarchyTest, ShortClosedContoursMeetThemselvesAsTheTreeSearchFinds
         const std::vector<Intersection> overTree = contour.selfIntersections(&tree, scaled);
         const std::size_t treeWork = WorkLimit::spent() - before;
         const std::vector<Intersection> overLayout =
-            selfIntersectionsLaidOut(contour, laidOut, scaled);
+            selfIntersectionsLaidOut(contour, laidOut, scaled, Curve::Coincidence::withinTolerance);
         const std::size_t layoutWork = WorkLimit::spent() - before - treeWork;
         SCOPED_TRACE(testing::Message() << c.name << " at " << scale << " from " << center.x);
         EXPECT_TRUE(sameMeetings(overLayout, overTree));

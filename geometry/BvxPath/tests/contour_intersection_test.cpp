@@ -331,7 +331,8 @@ TEST(ContourIntersectionTest, NeighboursSearchedBesideTheirJointMissNothingElse)
     std::vector<Intersection> all;
     first.intersections(second, tolerance, all);
     std::vector<Intersection> beside;
-    first.intersectionsBesideSharedEnd(second, true, false, tolerance, beside);
+    first.intersectionsBesideSharedEnd(second, true, false, tolerance,
+                                       Curve::Coincidence::withinTolerance, beside);
     const Point joint = first.p1;
     const auto awayFromJoint = [&](const Intersection& hit) {
       return !first.value(hit.t).isApproximatelyEqual(joint, 10 * tolerance);
@@ -399,7 +400,8 @@ TEST(ContourIntersectionTest, NeighboursDoublingBackAtAClearAngleMeetOnlyAtTheir
         ASSERT_EQ(first.p1, second.p0);
         EXPECT_EQ(first.meetsNextOnlyBesideJoint(second, 0), c.apart);
         std::vector<Intersection> beside;
-        first.intersectionsBesideSharedEnd(second, true, false, tolerance, beside);
+        first.intersectionsBesideSharedEnd(second, true, false, tolerance,
+                                           Curve::Coincidence::withinTolerance, beside);
         const auto awayFromJoint = [&](const Intersection& hit) {
           return !first.value(hit.t).isApproximatelyEqual(first.p1, 10 * tolerance);
         };

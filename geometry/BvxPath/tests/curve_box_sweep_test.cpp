@@ -243,14 +243,15 @@ TEST(CurveBoxSweepTest, FindsTheMeetingsTheTreeFinds) {
         ASSERT_TRUE(selfSearchSweeps(contour));
         const double tolerance = 1e-6 * scale;
         const LaidOutCurveHierarchy tree = LaidOutCurveHierarchy::of(contour);
-        const std::vector<Intersection> expected =
-            sortedMeetings(selfIntersectionsLaidOut(contour, tree, tolerance));
+        const std::vector<Intersection> expected = sortedMeetings(selfIntersectionsLaidOut(
+            contour, tree, tolerance, Curve::Coincidence::withinTolerance));
         EXPECT_EQ(!expected.empty(), meetsItself);
         // With room for every pair, and with room for one only, so that the search falls
         // back on the tree.
         for (const std::size_t maxPairs : {SweptCurvePairs::defaultMaxPairs, std::size_t{1}}) {
-          const std::vector<Intersection> swept = sortedMeetings(
-              selfIntersectionsSwept(contour, tree.curveBounds(), tolerance, maxPairs));
+          const std::vector<Intersection> swept =
+              sortedMeetings(selfIntersectionsSwept(contour, tree.curveBounds(), tolerance,
+                                                    Curve::Coincidence::withinTolerance, maxPairs));
           ASSERT_EQ(swept.size(), expected.size()) << maxPairs << " pairs at most";
           for (std::size_t k = 0; k < swept.size(); ++k) {
             EXPECT_NEAR(swept[k].t, expected[k].t, 1e-7) << k;
@@ -305,8 +306,9 @@ TEST(CurveBoxSweepTest, PassesOverOnlyTheJointsMarkedApart) {
         const std::vector<Rectangle> boxes = curveBoundsOf(contour);
         const double tolerance = 1e-6 * scale;
         const auto meetings = [&](const std::vector<std::uint8_t>& apart) {
-          return selfIntersectionsSwept(contour, boxes, tolerance, SweptCurvePairs::defaultMaxPairs,
-                                        apart)
+          return selfIntersectionsSwept(contour, boxes, tolerance,
+                                        Curve::Coincidence::withinTolerance,
+                                        SweptCurvePairs::defaultMaxPairs, apart)
               .size();
         };
         // The doubling back, and nothing else: the doubling curve's double point lies just

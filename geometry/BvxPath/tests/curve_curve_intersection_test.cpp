@@ -94,6 +94,52 @@ TEST(CurveCurveIntersectionTest, CoincidentCurvesHaveNoCrossings) {
   EXPECT_TRUE(quad.intersections(Curve(Point(0, 1e-5), Point(1, 2), Point(2, 0))).empty());
 }
 
+// The queries take two quadratics or two cubics for one curve, with nothing to report
+// between them, while each control point lies within the tolerance of its counterpart in
+// each coordinate, as the intersection queries are specified; the crossing graph's search
+// takes them for one only within half of it.
+TEST(CurveCurveIntersectionTest, CurvesTakenForOneWithinTheTolerance) {
+  const Curve arch(Point(0, 0), Point(0, 100), Point(100, 100), Point(100, 0));
+  const Curve cap(Point(0, 0), Point(50, 100), Point(100, 0));
+  // Each default tolerance: 0.0001 of the larger control box, 100 for both.
+  constexpr double tolerance = 0.01;
+  const auto moved = [](const Curve& curve, double dx, double dy) {
+    Curve copy = curve;
+    copy.c0 = Point(copy.c0->x + dx, copy.c0->y + dy);
+    return copy;
+  };
+  for (const Curve& curve : {arch, cap}) {
+    SCOPED_TRACE(testing::PrintToString(curve));
+    for (const double share : {0.0, 0.4, 0.6, 0.9, 0.99}) {
+      SCOPED_TRACE(share);
+      const double by = share * tolerance;
+      for (const Curve& other : {moved(curve, by, 0), moved(curve, 0, -by), moved(curve, by, by),
+                                 moved(curve, by, -by).reversed()}) {
+        EXPECT_TRUE(curve.intersections(other).empty());
+        EXPECT_TRUE(curve.intersections(other, tolerance).empty());
+        std::vector<Intersection> asQueried;
+        curve.intersections(other, tolerance, Curve::Coincidence::withinTolerance, asQueried);
+        EXPECT_TRUE(asQueried.empty());
+        std::vector<Intersection> asCrossed;
+        curve.intersections(other, tolerance, Curve::Coincidence::withinHalfTolerance, asCrossed);
+        // Beyond half the tolerance the crossing graph's search looks: it meets the curve
+        // at least at the shared ends.
+        EXPECT_EQ(asCrossed.empty(), share <= 0.5);
+      }
+    }
+    // Beyond the tolerance the curves are two, meeting at their shared ends.
+    const Curve apart = moved(curve, 0, 1.5 * tolerance);
+    EXPECT_GE(curve.intersections(apart).size(), 2u);
+    EXPECT_GE(curve.intersections(apart, tolerance).size(), 2u);
+  }
+  // The cubic form of the crossing test and the queries' coincidence agree.
+  std::vector<Intersection> cubicCubic;
+  const Curve other = moved(arch, 0.9 * tolerance, 0);
+  Curve::intersectionCubicCubic(arch.p0, *arch.c0, *arch.c1, arch.p1, other.p0, *other.c0,
+                                *other.c1, other.p1, tolerance, cubicCubic);
+  EXPECT_TRUE(cubicCubic.empty());
+}
+
 TEST(CurveCurveIntersectionTest, OverlappingCurvesEndWithPointsOnBoth) {
   // A piece of a cubic overlaps the cubic along its whole length: the search must end, and
   // whatever it reports lies on both curves.
@@ -286,7 +332,8 @@ TEST(CurveCurveIntersectionTest, MeasuresKeptFromPairToPairMeetWhatFreshOnesMeet
       std::vector<Intersection> fresh;
       curves[i].intersections(curves[j], tolerance, fresh);
       std::vector<Intersection> measured;
-      curves[i].intersections(curves[j], tolerance, measured, kept[i], kept[j]);
+      curves[i].intersections(curves[j], tolerance, Curve::Coincidence::withinTolerance, measured,
+                              kept[i], kept[j]);
       EXPECT_TRUE(sameHits(fresh, measured)) << i << " x " << j;
       if (!fresh.empty()) ++crossingPairs;
     }

@@ -2,7 +2,8 @@
 // touching corners and shared edges, a figure-eight and a doubly wound loop under both
 // rules, a hole turned the wrong way and a result of two overlapping copies (each wrong
 // under one reading only), contours that cancel under parity, a crossing nearly parallel,
-// and the same cases small and far from the origin.
+// the same cases small and far from the origin, and an edge narrower than its distance from
+// the origin can resolve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +230,18 @@ TEST(RegionComparison, MatchesThemSmallAndFarFromTheOrigin) {
       EXPECT_NEAR(m.nonZero.area, c.nonZeroMismatch * scale2, tolerance) << label;
     }
   }
+}
+
+// A triangle whose nearly vertical edge is 1e-40 wide at 3e25: measured from the
+// operands' lowest corner, the edge's ends share one abscissa, and its slope is no number.
+TEST(RegionComparison, MeasuresAnEdgeNarrowerThanItsDistanceFromTheOrigin) {
+  const std::string triangle = "M 0 0 L 1e-40 -3e25 L -1e25 -2e25 Z";
+  const std::vector<RegionOperand> operands{{FlattenShape(ReadPathText(triangle), 0), kNz}};
+  const RegionMismatch m = CompareRegions(operands, RegionOperation::kUnion, FlattenShape(ReadPathText(triangle), 0));
+  EXPECT_NEAR(m.expectedArea, 1.5e50, 1e38);
+  EXPECT_NEAR(m.nonZero.actualArea, 1.5e50, 1e38);
+  EXPECT_EQ(m.nonZero.area, 0);
+  EXPECT_EQ(m.evenOdd.area, 0);
 }
 
 TEST(RegionComparison, NamesWhereTheResultIsWrong) {

@@ -1,12 +1,15 @@
-// The conversions between the judge's text and the kernel's paths, and one judged run.
+// The conversions between the judge's text and the kernel's paths, judged runs, and the
+// identities of the operations.
 // The texts carry every double exactly, so that the kernel and the judge see the same
 // operands and the judge sees the answer the kernel made.
 #include "KernelJudging.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
+#include <optional>
 #include <span>
 
 #include "BvxPath/BooleanOperations.h"
@@ -40,18 +43,6 @@ void appendPoint(std::string& out, const Point& p) {
   appendNumber(out, p.x);
   out += ' ';
   appendNumber(out, p.y);
-}
-
-Path runKernelOperation(const std::vector<Path>& operands, KernelOperation operation) {
-  const Path& self = operands.front();
-  const std::span<const Path> others(operands.data() + 1, operands.size() - 1);
-  switch (operation) {
-    case KernelOperation::unionOf: return unionWith(self, others);
-    case KernelOperation::intersectionOf: return intersection(self, others);
-    case KernelOperation::aMinusB: return difference(self, others);
-    case KernelOperation::symmetricDifferenceOf: return symmetricDifference(self, others);
-  }
-  return Path();
 }
 
 region_judge::RegionOperation regionOperationOf(KernelOperation operation) {
@@ -109,36 +100,126 @@ double kernelStrip(const std::vector<Path>& operands) {
   return Path::intersectionDefaultTolerance(operands);
 }
 
-KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOperation operation) {
-  std::vector<Path> operands;
+Path kernelAnswer(const std::vector<Path>& operands, KernelOperation operation) {
+  const Path& self = operands.front();
+  const std::span<const Path> others(operands.data() + 1, operands.size() - 1);
+  switch (operation) {
+    case KernelOperation::unionOf: return unionWith(self, others);
+    case KernelOperation::intersectionOf: return intersection(self, others);
+    case KernelOperation::aMinusB: return difference(self, others);
+    case KernelOperation::symmetricDifferenceOf: return symmetricDifference(self, others);
+  }
+  return Path();
+}
+
+namespace {
+
+struct RowOperands {
+  std::vector<Path> paths;
   region_judge::CaseToJudge judged;
+};
+
+RowOperands rowOperands(const region_judge::TableRow& row) {
+  RowOperands operands;
   for (const std::string& text : row.operands) {
-    operands.push_back(pathFromText(text));
-    judged.operands.push_back({text, region_judge::FillRule::kNonZero});
+    operands.paths.push_back(pathFromText(text));
+    operands.judged.operands.push_back({text, region_judge::FillRule::kNonZero});
   }
+  operands.judged.strip = kernelStrip(operands.paths);
+  return operands;
+}
+
+std::string headingOf(const region_judge::TableRow& row, KernelOperation operation) {
+  return row.name + ", " + kernelOperationName(operation) + ": ";
+}
+
+// The kernel's answer judged, or the failure of an answer that was refused.
+struct Answered {
+  std::optional<Path> answer;
+  KernelJudgement judgement;
+};
+
+Answered answeredAndJudged(const region_judge::TableRow& row, const RowOperands& operands,
+                           KernelOperation operation) {
+  region_judge::CaseToJudge judged = operands.judged;
   judged.operation = regionOperationOf(operation);
-  judged.strip = kernelStrip(operands);
-  const std::string heading = row.name + ", " + kernelOperationName(operation) + ": ";
+  Path answer;
   try {
-    judged.result = textOfPath(runKernelOperation(operands, operation));
+    answer = kernelAnswer(operands.paths, operation);
   } catch (const std::exception& error) {
-    return KernelJudgement{false, heading + "refused: " + error.what() + "\n" +
-                                      region_judge::DescribeCase(judged, 2000)};
+    return {std::nullopt,
+            KernelJudgement{false, headingOf(row, operation) + "refused: " + error.what() + "\n" +
+                                       region_judge::DescribeCase(judged, 2000)}};
   }
+  judged.result = textOfPath(answer);
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
-  if (verdict.passed) return KernelJudgement{true, ""};
-  return KernelJudgement{false,
-                         heading + verdict.report + region_judge::DescribeCase(judged, 2000)};
+  if (verdict.passed) return {answer, KernelJudgement{true, ""}};
+  return {answer, KernelJudgement{false, headingOf(row, operation) + verdict.report +
+                                             region_judge::DescribeCase(judged, 2000)}};
+}
+
+// Whether `result` covers the union of `parts`, within the kernel's strip along the
+// outlines of the parts: one identity of the operations, judged as the answer of a union.
+void expectUnionOf(const std::vector<Path>& parts, const Path& result, double strip,
+                   const std::string& identity) {
+  region_judge::CaseToJudge judged;
+  for (const Path& part : parts) {
+    judged.operands.push_back({textOfPath(part), region_judge::FillRule::kNonZero});
+  }
+  judged.operation = region_judge::RegionOperation::kUnion;
+  judged.result = textOfPath(result);
+  judged.strip = strip;
+  const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
+  EXPECT_TRUE(verdict.passed) << identity << ": " << verdict.report
+                              << region_judge::DescribeCase(judged, 2000);
+}
+
+// The contours of both paths in one, as a machine would cut them: the two cover apart.
+Path bothOf(const Path& a, const Path& b) {
+  std::vector<Contour> contours = a.contours();
+  for (const Contour& contour : b.contours()) contours.push_back(contour);
+  return Path(std::move(contours));
+}
+
+}  // namespace
+
+KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOperation operation) {
+  return answeredAndJudged(row, rowOperands(row), operation).judgement;
+}
+
+void expectOperationsAgree(const region_judge::TableRow& row, const Path& aMinusB,
+                           const Path& bMinusA, const Path& symmetricDifference,
+                           const Path& intersection, const Path& unionOf, double strip) {
+  SCOPED_TRACE(row.name);
+  expectUnionOf({aMinusB, bMinusA}, symmetricDifference, strip,
+                "the symmetric difference against (A - B) + (B - A)");
+  expectUnionOf({symmetricDifference}, bothOf(aMinusB, bMinusA), strip,
+                "(A - B) + (B - A) against the symmetric difference");
+  expectUnionOf({intersection, symmetricDifference}, unionOf, strip,
+                "the union against the intersection and the symmetric difference");
+  expectUnionOf({unionOf}, bothOf(intersection, symmetricDifference), strip,
+                "the intersection and the symmetric difference against the union");
 }
 
 void expectRowJudgedSound(const region_judge::TableRow& row) {
+  const RowOperands operands = rowOperands(row);
   std::vector<KernelOperation> operations{KernelOperation::unionOf, KernelOperation::intersectionOf,
                                           KernelOperation::symmetricDifferenceOf};
   if (row.operands.size() == 2) operations.push_back(KernelOperation::aMinusB);
+  std::vector<std::optional<Path>> answers;
   for (const KernelOperation operation : operations) {
-    const KernelJudgement judgement = judgeKernelOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
+    Answered answered = answeredAndJudged(row, operands, operation);
+    EXPECT_TRUE(answered.judgement.passed) << answered.judgement.failure;
+    answers.push_back(std::move(answered.answer));
   }
+  if (row.operands.size() != 2 ||
+      !std::all_of(answers.begin(), answers.end(),
+                   [](const auto& answer) { return answer.has_value(); })) {
+    return;
+  }
+  const Path bMinusA = difference(operands.paths[1], operands.paths[0]);
+  expectOperationsAgree(row, *answers[3], bMinusA, *answers[2], *answers[1], *answers[0],
+                        operands.judged.strip);
 }
 
 }  // namespace bvx::kernel_judged

@@ -26,6 +26,9 @@ std::string textOfPath(const Path& path);
 // points for one.
 double kernelStrip(const std::vector<Path>& operands);
 
+// The kernel's answer for the operands, at its default tolerance.
+Path kernelAnswer(const std::vector<Path>& operands, KernelOperation operation);
+
 struct KernelJudgement {
   bool passed = false;
   std::string failure;  // what failed and the case, when it did
@@ -34,8 +37,17 @@ struct KernelJudgement {
 // Runs the operation and judges its answer; an error thrown for the operands fails.
 KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOperation operation);
 
+// The identities of the four operations on a pair within the tolerance, each failure added
+// to the running test: (A - B) + (B - A) is the symmetric difference, and the intersection
+// with the symmetric difference is the union. Each side is judged as the union of the other,
+// at the strip given.
+void expectOperationsAgree(const region_judge::TableRow& row, const Path& aMinusB,
+                           const Path& bMinusA, const Path& symmetricDifference,
+                           const Path& intersection, const Path& unionOf, double strip);
+
 // Union, intersection, difference (of pairs) and symmetric difference of the row, each
-// failure added to the running test with the row's name.
+// failure added to the running test with the row's name; for a pair, the identities of
+// the operations too.
 void expectRowJudgedSound(const region_judge::TableRow& row);
 
 }  // namespace bvx::kernel_judged

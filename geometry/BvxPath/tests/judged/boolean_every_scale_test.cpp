@@ -1,6 +1,6 @@
 // One row of every class of the tables at sizes from 1e-2 to 1e7, at the origin and 1e7
-// away from it, through the kernel's four area operations, judged exactly. One test per
-// row, each at every placement.
+// away from it, through the kernel's four area operations, judged exactly, with the
+// operations' identities on pairs. One test per row, each at every placement.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,10 +1,11 @@
 // The reported cases of the kernel's area operations, each judged exactly: two thin
-// quadrilaterals that are nearly one another, a triangle against a cubic sliver, and a
-// small square united with one at 1e300.
+// quadrilaterals that are nearly one another, a triangle against a cubic sliver, quadratics
+// that nearly coincide, and a small square united with one at 1e300, far below the
+// tolerance the large one sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,37 +21,63 @@ struct ReportedBoolean {
   const char* name;
   std::string a;
   std::string b;
-  std::vector<KernelOperation> operations;
 };
 
 void PrintTo(const ReportedBoolean& reported, std::ostream* out) { *out << reported.name; }
 
 std::vector<ReportedBoolean> reportedBooleans() {
-  const std::vector<KernelOperation> all{KernelOperation::unionOf, KernelOperation::intersectionOf,
-                                         KernelOperation::aMinusB,
-                                         KernelOperation::symmetricDifferenceOf};
   return {
       {"NearlyIdenticalThinQuadrilaterals", "M 450 -0.005 L 0 0 L 0 0.5 L 450 0.5 Z",
-       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z", all},
+       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z"},
       {"TriangleAgainstCubicSliver",
        "M 34.2421875 -5.976562976837158 L 35.453121185302734 0 L 31.9375 0 Z",
        "M 36.71843719482422 0.8886508941650391 C 36.71843719482422 0.8886508941650391 "
        "35.12338638305664 0.5540154576301575 34.511409759521484 -0.11525535583496094 C "
        "33.8994255065918 -0.7845261096954346 34.53484344482422 -5.677755355834961 "
-       "34.53484344482422 -5.677755355834961 Z",
-       all},
+       "34.53484344482422 -5.677755355834961 Z"},
+      // B's second curve runs within a ten-thousandth of the out-and-back spike of A, crossing
+      // both of its sides at angles below 3e-4 radians: the order of the four curves at those
+      // crossings decides whether B - A loses the spike's neighbourhood twice over.
+      {"NearlyCoincidentQuadratics",
+       "M -49.07781982421875 19.009681701660156 Q -51.947662353515625 17.352981567382812 "
+       "-52.805484771728516 14.152233123779297 Q -53.663307189941406 10.951480865478516 "
+       "-52.00660705566406 8.081636428833008 Q -39.80647277832031 18.95073699951172 "
+       "-43.00722122192383 19.80855941772461 Q -46.207969665527344 20.6663818359375 "
+       "-49.07781982421875 19.009681701660156 Z",
+       "M -47.14939880371094 4.3514299392700195 Q -39.807498931884766 18.94860076904297 "
+       "-43.00830078125 19.80620002746582 Q -50.349998474121094 5.21042013168335 "
+       "-52.00680160522461 8.080220222473145 Q -53.66320037841797 10.949399948120117 "
+       "-52.80619812011719 14.149399757385254 Q -53.66389846801758 10.948599815368652 "
+       "-52.00699996948242 8.078840255737305 Q -50.35020065307617 5.209080219268799 "
+       "-47.14939880371094 4.3514299392700195 Z"},
+      // Small operands far below the tolerance the large one sets, answered rather than
+      // refused: they may vanish.
+      {"SquareOf5em3ApartFromOneOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
+       "M 2000 0 L 2000.005 0 L 2000.005 0.005 L 2000 0.005 Z"},
+      {"SquareOf5em3InsideOneOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
+       "M 500 500 L 500.005 500 L 500.005 500.005 L 500 500.005 Z"},
+      {"SpeckOf1em6InsideASquareOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
+       "M 500 500 L 500.000001 500 L 500.000001 500.000001 L 500 500.000001 Z"},
+      {"SpeckOf1em6AsAContourOfTheFirst",
+       "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z "
+       "M 2000 0 L 2000.000001 0 L 2000.000001 0.000001 L 2000 0.000001 Z",
+       "M 100 100 L 200 100 L 200 200 L 100 200 Z"},
+      {"RectangleOf300By16InsideOneOf300By2e127",
+       "M 0 0 L 300 0 L 300 1.7014118346046923e+38 L 0 1.7014118346046923e+38 Z",
+       "M 0 0 L 300 0 L 300 16 L 0 16 Z"},
+      {"SquareOf3p5em5InsideOneOf3p5e12", "M 0 0 L 3.5e12 0 L 3.5e12 3.5e12 L 0 3.5e12 Z",
+       "M 1 1 L 1.000035 1 L 1.000035 1.000035 L 1 1.000035 Z"},
   };
 }
 
 class JudgedBooleanReported : public ::testing::TestWithParam<ReportedBoolean> {};
 
+// Each operation judged, in both orders, and the operations' identities.
 TEST_P(JudgedBooleanReported, AnswerIsTheRegion) {
   const ReportedBoolean& reported = GetParam();
-  const region_judge::TableRow row{reported.name, {reported.a, reported.b}};
-  for (const KernelOperation operation : reported.operations) {
-    const KernelJudgement judgement = judgeKernelOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
-  }
+  const std::string name = reported.name;
+  expectRowJudgedSound(region_judge::TableRow{name, {reported.a, reported.b}});
+  expectRowJudgedSound(region_judge::TableRow{name + " swapped", {reported.b, reported.a}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(reportedBooleans()),
@@ -60,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(repor
 
 // Each square judged on its own against the answer's contours near it, with the tolerance
 // of that square alone: the kernel's tolerance for both together (1e-5 of 1e300) would
-// allow the small square to vanish unnoticed.
+// allow the small square to vanish unnoticed, as it may, being far below it; but what the
+// answer holds near it must then be the small square.
 region_judge::Verdict judgeContoursNear(const std::string& square, const Path& answer, double limit,
                                         bool near) {
   std::vector<Contour> kept;
@@ -76,20 +104,23 @@ region_judge::Verdict judgeContoursNear(const std::string& square, const Path& a
                                 kernelStrip({own})});
 }
 
-TEST(JudgedBooleanReported, SmallSquareUnitedWithOneAt1e300KeepsBothOrRefuses) {
+TEST(JudgedBooleanReported, SmallSquareUnitedWithOneAt1e300IsAnswered) {
   const std::string small = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
   const std::string huge = "M 1e300 1e300 L 2e300 1e300 L 2e300 2e300 L 1e300 2e300 Z";
-  Path answer;
-  try {
-    answer = unionWith(pathFromText(small), pathFromText(huge));
-  } catch (const std::exception& error) {
-    EXPECT_STRNE(error.what(), "") << "refused without a reason";
-    return;
+  for (const bool smallFirst : {true, false}) {
+    const Path answer = smallFirst ? unionWith(pathFromText(small), pathFromText(huge))
+                                   : unionWith(pathFromText(huge), pathFromText(small));
+    const region_judge::Verdict nearHuge = judgeContoursNear(huge, answer, 1e6, false);
+    EXPECT_TRUE(nearHuge.passed) << "the square at 1e300: " << nearHuge.report
+                                 << textOfPath(answer);
+    const bool smallKept = std::any_of(answer.contours().begin(), answer.contours().end(),
+                                       [](const Contour& c) { return std::fabs(c.start.x) < 1e6; });
+    if (smallKept) {
+      const region_judge::Verdict nearSmall = judgeContoursNear(small, answer, 1e6, true);
+      EXPECT_TRUE(nearSmall.passed)
+          << "the small square: " << nearSmall.report << textOfPath(answer);
+    }
   }
-  const region_judge::Verdict nearSmall = judgeContoursNear(small, answer, 1e6, true);
-  EXPECT_TRUE(nearSmall.passed) << "the small square: " << nearSmall.report << textOfPath(answer);
-  const region_judge::Verdict nearHuge = judgeContoursNear(huge, answer, 1e6, false);
-  EXPECT_TRUE(nearHuge.passed) << "the square at 1e300: " << nearHuge.report << textOfPath(answer);
 }
 
 }  // namespace

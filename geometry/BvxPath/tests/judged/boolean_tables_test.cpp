@@ -5,7 +5,8 @@
 // inside one operand and between operands, and shapes against copies of themselves moved
 // by nothing, 1e-12, 1e-6 and 1e-3 of their size (among them a circle of four cubics that
 // ends 2.4e-16 of its radius from where it starts). Threes take every operation but the
-// difference. One test per class (per row for the contacts), so that each runs on its own.
+// difference; pairs are held to the operations' identities as well. One test per class (per
+// row for the contacts), so that each runs on its own.
 #include <gtest/gtest.h>
 
 #include <string>
