@@ -425,29 +425,79 @@ struct RawDirections {
   // A direction whose products would leave the normal numbers.
   bool outsideSquaredRange = false;
 
-  // Adds the direction to `point`, with `side` 1 or -1 (negating is exact); false when it
-  // has no finite length, which defeats the test.
-  bool add(const Point& point, const Point& vertex, double side) {
-    const double dx = side * (point.x - vertex.x);
-    const double dy = side * (point.y - vertex.y);
-    const double squared = dx * dx + dy * dy;
-    if (!(squared >= shortestSquaredDirection && squared <= longestSquaredDirection)) {
-      if (!(squared <= std::numeric_limits<double>::max())) return false;
-      // The shared end itself, the apex of the cone, adds no direction.
-      if (dx == 0 && dy == 0) return true;
-      outsideSquaredRange = true;
+  // What gathering the directions found: a direction of no finite length defeats the test
+  // (`unmeasurable`); otherwise how many of them are the first curve's.
+  struct Gathered {
+    bool unmeasurable;
+    std::size_t countOfA;
+  };
+
+  // The directions from each vertex to its curve's points, its ends and control points in
+  // order, those of b turned about (negating is exact). A point on its vertex, the apex of
+  // the cone, adds no direction.
+  Gathered gather(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+    // The usual joint, of two cubics, with its counts known: every loop below unrolled.
+    if (a.c0 && a.c1 && b.c0 && b.c1) {
+      const Point* const points[8] = {&a.p0, &*a.c0, &*a.c1, &a.p1, &b.p0, &*b.c0, &*b.c1, &b.p1};
+      return directionsTo(points, 4, 8, vertexA, vertexB);
     }
-    x[count] = dx;
-    y[count] = dy;
-    squaredLength[count] = squared;
-    ++count;
-    sumX = sumX + dx;
-    sumY = sumY + dy;
-    return true;
+    const Point* points[8];
+    std::size_t taken = 0;
+    const auto take = [&](const Curve& c) {
+      points[taken++] = &c.p0;
+      if (c.c0) {
+        points[taken++] = &*c.c0;
+        if (c.c1) points[taken++] = &*c.c1;
+      }
+      points[taken++] = &c.p1;
+    };
+    take(a);
+    const std::size_t pointsOfA = taken;
+    take(b);
+    return directionsTo(points, pointsOfA, taken, vertexA, vertexB);
   }
 
-  bool addCurve(const Curve& c, const Point& vertex, double side) {
-    return addPointsOf(c, [&](const Point& point) { return add(point, vertex, side); });
+  // The directions to the points, the first `pointsOfA` seen from vertexA, the others from
+  // vertexB and turned about.
+  [[gnu::always_inline]] inline Gathered directionsTo(const Point* const* points,
+                                                      std::size_t pointsOfA, std::size_t pointCount,
+                                                      const Point& vertexA, const Point& vertexB) {
+    // Measured first, all alike, then sorted out: at the usual joint every point but the
+    // two ends on the vertex has its direction within the squared range.
+    double dx[8];
+    double dy[8];
+    double squared[8];
+    for (std::size_t k = 0; k < pointCount; ++k) {
+      const bool ofA = k < pointsOfA;
+      const Point& vertex = ofA ? vertexA : vertexB;
+      const double side = ofA ? 1 : -1;
+      dx[k] = side * (points[k]->x - vertex.x);
+      dy[k] = side * (points[k]->y - vertex.y);
+      squared[k] = dx[k] * dx[k] + dy[k] * dy[k];
+    }
+    bool outside = false;
+    std::size_t countOfA = 0;
+    for (std::size_t k = 0; k < pointCount; ++k) {
+      const double length = squared[k];
+      if (!(length >= shortestSquaredDirection && length <= longestSquaredDirection)) {
+        if (!(length <= std::numeric_limits<double>::max())) return {true, 0};
+        // An apex, whose direction has no length.
+        if (dx[k] == 0 && dy[k] == 0) {
+          if (k + 1 == pointsOfA) countOfA = count;
+          continue;
+        }
+        outside = true;
+      }
+      x[count] = dx[k];
+      y[count] = dy[k];
+      squaredLength[count] = length;
+      ++count;
+      sumX = sumX + dx[k];
+      sumY = sumY + dy[k];
+      if (k + 1 == pointsOfA) countOfA = count;
+    }
+    outsideSquaredRange = outside;
+    return {false, countOfA};
   }
 
   // Whether every direction d makes n . d >= separatedConesSine |n| |d| with the normal n =
@@ -483,11 +533,10 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   // Those of b turned about, so that every direction must lie on the side of a line
   // through the vertex by the margin. Up to four points for each curve.
   RawDirections directions;
-  if (!directions.addCurve(a, vertexA, 1)) return false;
-  const std::size_t countOfA = directions.count;
-  if (!directions.addCurve(b, vertexB, -1)) return false;
+  const RawDirections::Gathered gathered = directions.gather(a, vertexA, b, vertexB);
+  if (gathered.unmeasurable) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
-  if (countOfA == 0 || directions.count == countOfA) return false;
+  if (gathered.countOfA == 0 || directions.count == gathered.countOfA) return false;
   if (directions.outsideSquaredRange) return conesApartByUnitDirections(a, vertexA, b, vertexB);
   // The plain sum of the directions, which needs no square root, settles nearly every
   // joint: any it shows apart the bisector shows apart too, so trying it first changes no
