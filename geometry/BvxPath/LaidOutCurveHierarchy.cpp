@@ -4,6 +4,7 @@
 #include "BvxPath/LaidOutCurveHierarchy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <utility>
@@ -84,18 +85,35 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   }
   LaidOutCurveHierarchy laidOut;
   laidOut.mCurveBounds = curveBoundsOf(contour);
-  laidOut.layOut();
+  laidOut.prepare();
   return laidOut;
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) {
   LaidOutCurveHierarchy laidOut;
   laidOut.mCurveBounds = std::move(boxes);
-  laidOut.layOut();
+  laidOut.prepare();
   return laidOut;
 }
 
-void LaidOutCurveHierarchy::layOut() {
+void LaidOutCurveHierarchy::prepare() {
+  // A group's box runs from its leaves' least to their greatest edges: with every edge
+  // finite and within 2^1000 of 0, its extents and far edges are finite too.
+  constexpr double plainlyFinite = 0x1p1000;
+  const auto within = [](double value) { return std::fabs(value) <= plainlyFinite; };
+  const bool plain =
+      std::all_of(mCurveBounds.begin(), mCurveBounds.end(), [&](const Rectangle& box) {
+        return box.isFinite() && within(box.minX()) && within(box.maxX()) && within(box.minY()) &&
+               within(box.maxY());
+      });
+  if (plain) {
+    mAllFinite = true;
+    return;
+  }
+  layOut();
+}
+
+void LaidOutCurveHierarchy::layOut() const {
   const std::size_t count = mCurveBounds.size();
   // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
   mNodes.resize(2 * count - 1);

@@ -43,12 +43,17 @@ class LaidOutCurveHierarchy {
   static LaidOutCurveHierarchy over(std::vector<Rectangle> boxes);
 
   // The top node's box: the bounds of contour.boundingHierarchy().
-  const Rectangle& bounds() const { return mNodes.front().bounds; }
-  std::span<const Node> nodes() const { return mNodes; }
+  const Rectangle& bounds() const { return laidOut().front().bounds; }
+  std::span<const Node> nodes() const { return laidOut(); }
   // Whether every node's box is finite.
   bool allFinite() const { return mAllFinite; }
   // Each curve's box, in the contour's order: the leaves' boxes.
   std::span<const Rectangle> curveBounds() const { return mCurveBounds; }
+  // Whether the nodes are laid out yet: a hierarchy over boxes known to be finite is laid
+  // out only when its nodes or its top box are first asked for. Most contours of an
+  // operation are only ever asked for their curves' boxes: the last of a search is never
+  // walked, and a short outline that plainly meets nothing of itself needs no walk either.
+  bool isLaidOut() const { return !mNodes.empty(); }
 
   // Calls visit(curve) for the leaf of every curve whose box, with those of the nodes above
   // it, overlaps the query, in the order a walk of the tree meets them.
@@ -78,11 +83,19 @@ class LaidOutCurveHierarchy {
   };
 
   // Lays the nodes out over the boxes in mCurveBounds, one or more.
-  void layOut();
+  void layOut() const;
+  // The nodes, laid out first if they are not yet.
+  std::span<const Node> laidOut() const {
+    if (mNodes.empty()) layOut();
+    return mNodes;
+  }
+  // Takes the boxes in mCurveBounds: lays the nodes out now unless every node is plainly
+  // finite, which is all allFinite() must tell before they are.
+  void prepare();
 
-  std::vector<Node, UnzeroedAllocator<Node>> mNodes;
+  mutable std::vector<Node, UnzeroedAllocator<Node>> mNodes;
   std::vector<Rectangle> mCurveBounds;
-  bool mAllFinite = true;
+  mutable bool mAllFinite = true;
 };
 
 // The walk down laid-out nodes: visit(curve) for every leaf whose box, with those of the
@@ -120,9 +133,9 @@ template <class Visit>
 void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) const {
   const bool finiteQuery = query.isFinite();
   if (finiteQuery && mAllFinite) {
-    walkLaidOut<true, false>(mNodes, query, true, 0, visit);
+    walkLaidOut<true, false>(laidOut(), query, true, 0, visit);
   } else {
-    walkLaidOut<false, false>(mNodes, query, finiteQuery, 0, visit);
+    walkLaidOut<false, false>(laidOut(), query, finiteQuery, 0, visit);
   }
 }
 
