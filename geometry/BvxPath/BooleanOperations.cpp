@@ -234,6 +234,55 @@ void addRetiedLoops(std::vector<Contour>& loops, const LoneLoop* lone, MeetingFr
   combined.add(boundaries, turned);
 }
 
+// Whether the loop's control polygon, summed from its start as Contour::overEstimatedLength
+// sums it, reaches the tolerance: the re-tying drops a loop that gets nowhere. The sum only
+// grows, or turns NaN, which reaches nothing: it is measured only until it gets there.
+bool reachesTolerance(const Contour& loop, double tolerance) {
+  double sum = 0;
+  Point previous = loop.start;
+  const auto reached = [&](const Point& point) {
+    sum += previous.distance(point);
+    previous = point;
+    return !(tolerance > sum);
+  };
+  for (const Contour::Component& component : loop.components) {
+    if (component.c0 && reached(*component.c0)) return true;
+    if (component.c1 && reached(*component.c1)) return true;
+    if (reached(component.p)) return true;
+  }
+  return !(tolerance > sum);
+}
+
+// The re-tying of a lone closed loop that plainly meets nothing of itself, made without the
+// crossing graph: the loop closed onto its start, as the graph gives back a contour that
+// meets nothing, with what the search would have learnt noted in `known` (that the loop
+// meets nothing of itself, and its curve hierarchy). None wherever that cannot be shown
+// plainly: the re-tying then decides. Most operands are such a loop.
+std::optional<Contour> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+  if (loop.components.empty() || !loop.isClosed() || !reachesTolerance(loop, known.tolerance())) {
+    return std::nullopt;
+  }
+  const MeetingFreeContours::Key key(loop);
+  const LaidOutCurveHierarchy* tree = known.treeOf(key);
+  if (!known.meetsNothingOfItself(key)) {
+    std::vector<Rectangle> boxes;
+    const std::span<const Rectangle> curveBounds =
+        tree != nullptr ? tree->curveBounds()
+                        : std::span<const Rectangle>(boxes = curveBoundsOf(loop));
+    // The graph searches with the half tolerance's rule for one curve (addCrossingNodes).
+    if (!plainlyMeetsNothingOfItself(loop, curveBounds, known.tolerance(),
+                                     Curve::Coincidence::withinHalfTolerance)) {
+      return std::nullopt;
+    }
+    known.rememberMeetsNothingOfItself(key);
+    if (tree == nullptr) known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+  }
+  Contour retied = loop;
+  retied.components.back().p = retied.start;
+  retied.close();
+  return retied;
+}
+
 // A lone clockwise loop turned around before its search rather than after, and added as
 // the normalisation would add it: the search then lays out the curve hierarchy of the
 // contour the operation goes on with, which the search of the combined operands takes up,
@@ -251,6 +300,11 @@ bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeCont
   contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
   const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
+  if (std::optional<Contour> retied = plainlyRetiedLoop(path.contours().front(), known)) {
+    Boundary boundary = loopBoundary(std::move(*retied), known, searchedLater, false);
+    combined.add(std::span(&boundary, 1), turned);
+    return true;
+  }
   scratch::KeptList<Contour, TurnedLoopsList> loops;
   retieContours(path, false, known.tolerance(), &known, loops);
   if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
@@ -272,6 +326,14 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
   // The tree takes a contour of negative signed area as clockwise.
   if (lone && lone->clockwise && !turned) {
     if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
+  }
+  if (lone) {
+    if (std::optional<Contour> retied = plainlyRetiedLoop(*lone->contour, known)) {
+      // The loop as it came back is the lone one: its direction is not measured again.
+      Boundary loop = normalizedLoop(std::move(*retied), known, searchedLater, lone->clockwise);
+      combined.add(std::span(&loop, 1), turned);
+      return;
+    }
   }
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.

@@ -597,13 +597,10 @@ constexpr std::size_t plainlyApartCurves = 16;
 // the search charges it (a pair more where a group's box, rounded as it was folded, falls
 // an ulp short of a leaf's that reaches the query); where anything fails, nothing is
 // charged and the search decides.
-bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveHierarchy& hierarchy,
-                                 double tolerance, Curve::Coincidence coincidence) {
+bool plainlyMeetsNothingOfItself(std::span<const Curve> all, std::span<const Rectangle> boxes,
+                                 bool allFinite, double tolerance, Curve::Coincidence coincidence) {
   const std::size_t count = all.size();
-  const std::span<const Rectangle> boxes = hierarchy.curveBounds();
-  if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !hierarchy.allFinite()) {
-    return false;
-  }
+  if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !allFinite) return false;
   // Each box's edges, read once as the layout reads them into its leaves.
   struct Edges {
     double minX, minY, maxX, maxY;
@@ -661,7 +658,8 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
   if (closedExactly(contour) &&
-      plainlyMeetsNothingOfItself(all, hierarchy, absoluteTolerance, coincidence)) {
+      plainlyMeetsNothingOfItself(all, hierarchy.curveBounds(), hierarchy.allFinite(),
+                                  absoluteTolerance, coincidence)) {
     return {};
   }
   const CandidateCurves candidates(hierarchy, all.size());
@@ -669,6 +667,14 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
       candidates, absoluteTolerance, coincidence);
+}
+
+bool plainlyMeetsNothingOfItself(const Contour& contour, std::span<const Rectangle> curveBounds,
+                                 double absoluteTolerance, Curve::Coincidence coincidence) {
+  if (!closedExactly(contour) || contour.components.size() > plainlyApartCurves) return false;
+  const CurvesOf curves(contour);
+  return plainlyMeetsNothingOfItself(curves.curves(), curveBounds, boxesPlainlyFinite(curveBounds),
+                                     absoluteTolerance, coincidence);
 }
 
 std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,

@@ -74,6 +74,17 @@ std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
   return boxes;
 }
 
+bool boxesPlainlyFinite(std::span<const Rectangle> boxes) {
+  // A group's box runs from its leaves' least to their greatest edges: with every edge
+  // finite and within 2^1000 of 0, its extents and far edges are finite too.
+  constexpr double plainlyFinite = 0x1p1000;
+  const auto within = [](double value) { return std::fabs(value) <= plainlyFinite; };
+  return std::all_of(boxes.begin(), boxes.end(), [&](const Rectangle& box) {
+    return box.isFinite() && within(box.minX()) && within(box.maxX()) && within(box.minY()) &&
+           within(box.maxY());
+  });
+}
+
 LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   if (contour.components.empty()) {
     // The tree of a contour without curves is one group without children.
@@ -97,16 +108,7 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) 
 }
 
 void LaidOutCurveHierarchy::prepare() {
-  // A group's box runs from its leaves' least to their greatest edges: with every edge
-  // finite and within 2^1000 of 0, its extents and far edges are finite too.
-  constexpr double plainlyFinite = 0x1p1000;
-  const auto within = [](double value) { return std::fabs(value) <= plainlyFinite; };
-  const bool plain =
-      std::all_of(mCurveBounds.begin(), mCurveBounds.end(), [&](const Rectangle& box) {
-        return box.isFinite() && within(box.minX()) && within(box.maxX()) && within(box.minY()) &&
-               within(box.maxY());
-      });
-  if (plain) {
+  if (boxesPlainlyFinite(mCurveBounds)) {
     mAllFinite = true;
     return;
   }

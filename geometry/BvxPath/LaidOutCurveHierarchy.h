@@ -142,6 +142,17 @@ void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) c
 // Each curve's box, in the contour's order.
 std::vector<Rectangle> curveBoundsOf(const Contour& contour);
 
+// Whether every node of a hierarchy over these boxes is plainly finite: every box is, with
+// its edges within 2^1000 of 0, so that no group's extent or far edge can overflow.
+bool boxesPlainlyFinite(std::span<const Rectangle> boxes);
+
+// Whether a closed contour of a few cubics plainly meets nothing of itself, shown as
+// selfIntersectionsLaidOut over the hierarchy of these boxes (its curves' own) would find
+// it, with the work limit charged as that search charges it; false, having charged nothing,
+// wherever it cannot be shown so.
+bool plainlyMeetsNothingOfItself(const Contour& contour, std::span<const Rectangle> curveBounds,
+                                 double absoluteTolerance, Curve::Coincidence coincidence);
+
 // Contour::intersections and Contour::selfIntersections taking curves for one by the given
 // rule: the queries' own (withinTolerance) or the crossing graph's.
 std::vector<Intersection> contourIntersections(const Contour& contour, const Contour& other,
