@@ -6,6 +6,7 @@
 #include "BvxPath/BooleanOperations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -258,8 +259,23 @@ bool reachesTolerance(const Contour& loop, double tolerance) {
 // meets nothing, with what the search would have learnt noted in `known` (that the loop
 // meets nothing of itself, and its curve hierarchy). None wherever that cannot be shown
 // plainly: the re-tying then decides. Most operands are such a loop.
-std::optional<Contour> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
-  if (loop.components.empty() || !loop.isClosed() || !reachesTolerance(loop, known.tolerance())) {
+struct PlainLoop {
+  Contour loop;
+  // The hierarchy `known` keeps for the loop as it came back, where that is the loop as
+  // searched bit for bit: its boxes are the boundary's without looking the loop up again.
+  const LaidOutCurveHierarchy* tree;
+
+  // The boundary loopBoundary makes of the loop kept in its direction.
+  Boundary boundary(MeetingFreeContours& known, bool searchedLater) && {
+    if (tree == nullptr) return loopBoundary(std::move(loop), known, searchedLater, false);
+    const Rectangle bounds = boundsFolded(tree->curveBounds());
+    return {std::move(loop), bounds};
+  }
+};
+
+std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+  if (loop.components.size() < 3 || loop.components.size() > plainlyApartCurves ||
+      !loop.isClosed() || !reachesTolerance(loop, known.tolerance())) {
     return std::nullopt;
   }
   const MeetingFreeContours::Key key(loop);
@@ -272,15 +288,25 @@ std::optional<Contour> plainlyRetiedLoop(const Contour& loop, MeetingFreeContour
     // The graph searches with the half tolerance's rule for one curve (addCrossingNodes).
     if (!plainlyMeetsNothingOfItself(loop, curveBounds, known.tolerance(),
                                      Curve::Coincidence::withinHalfTolerance)) {
+      // The search takes up the hierarchy of the boxes measured here.
+      if (tree == nullptr) known.keepTreeAhead(key, LaidOutCurveHierarchy::over(std::move(boxes)));
       return std::nullopt;
     }
     known.rememberMeetsNothingOfItself(key);
-    if (tree == nullptr) known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+    if (tree == nullptr) {
+      known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      tree = known.treeOf(key);
+    }
   }
   Contour retied = loop;
+  const Point& end = retied.components.back().p;
+  // Closed onto its start: the same bits unless the end was the start's -0 for +0.
+  const bool sameEnd =
+      std::bit_cast<std::uint64_t>(end.x) == std::bit_cast<std::uint64_t>(retied.start.x) &&
+      std::bit_cast<std::uint64_t>(end.y) == std::bit_cast<std::uint64_t>(retied.start.y);
   retied.components.back().p = retied.start;
   retied.close();
-  return retied;
+  return PlainLoop{std::move(retied), sameEnd ? tree : nullptr};
 }
 
 // A lone clockwise loop turned around before its search rather than after, and added as
@@ -300,8 +326,8 @@ bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeCont
   contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
   const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
-  if (std::optional<Contour> retied = plainlyRetiedLoop(path.contours().front(), known)) {
-    Boundary boundary = loopBoundary(std::move(*retied), known, searchedLater, false);
+  if (std::optional<PlainLoop> plain = plainlyRetiedLoop(path.contours().front(), known)) {
+    Boundary boundary = std::move(*plain).boundary(known, searchedLater);
     combined.add(std::span(&boundary, 1), turned);
     return true;
   }
@@ -328,9 +354,11 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
     if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
   }
   if (lone) {
-    if (std::optional<Contour> retied = plainlyRetiedLoop(*lone->contour, known)) {
+    if (std::optional<PlainLoop> plain = plainlyRetiedLoop(*lone->contour, known)) {
       // The loop as it came back is the lone one: its direction is not measured again.
-      Boundary loop = normalizedLoop(std::move(*retied), known, searchedLater, lone->clockwise);
+      Boundary loop = lone->clockwise
+                          ? normalizedLoop(std::move(plain->loop), known, searchedLater, true)
+                          : std::move(*plain).boundary(known, searchedLater);
       combined.add(std::span(&loop, 1), turned);
       return;
     }

@@ -584,10 +584,6 @@ std::vector<Intersection> contourSelfIntersections(const Contour& contour,
 
 namespace {
 
-// Contours of no more curves than this are asked first whether they plainly meet nothing
-// of themselves: a short closed outline of cubics, as most operands are.
-constexpr std::size_t plainlyApartCurves = 16;
-
 // Whether the search of a short closed contour of cubics against itself over its laid-out
 // hierarchy would find nothing, shown as that search shows it, pair by pair, without its
 // walks of the tree: a query of a curve's box widened by the tolerance reaches every leaf

@@ -146,6 +146,10 @@ std::vector<Rectangle> curveBoundsOf(const Contour& contour);
 // its edges within 2^1000 of 0, so that no group's extent or far edge can overflow.
 bool boxesPlainlyFinite(std::span<const Rectangle> boxes);
 
+// Contours of no more curves than this are asked first whether they plainly meet nothing
+// of themselves: a short closed outline of cubics, as most operands are.
+inline constexpr std::size_t plainlyApartCurves = 16;
+
 // Whether a closed contour of a few cubics plainly meets nothing of itself, shown as
 // selfIntersectionsLaidOut over the hierarchy of these boxes (its curves' own) would find
 // it, with the work limit charged as that search charges it; false, having charged nothing,
