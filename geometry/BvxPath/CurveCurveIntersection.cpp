@@ -525,11 +525,69 @@ struct RawDirections {
   }
 };
 
-// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
-// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
-// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
-// separatedConesSine of its own vertex.
-bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+// The three points of a cubic other than its end on the vertex, in the curve's order; false
+// when neither end is on it.
+bool pointsAwayFrom(const Curve& c, const Point& vertex, const Point* (&points)[3]) {
+  if (c.p1 == vertex) {
+    points[0] = &c.p0;
+    points[1] = &*c.c0;
+    points[2] = &*c.c1;
+    return true;
+  }
+  if (c.p0 == vertex) {
+    points[0] = &*c.c0;
+    points[1] = &*c.c1;
+    points[2] = &c.p1;
+    return true;
+  }
+  return false;
+}
+
+// conesApartAt at the usual joint, where it answers yes: two cubics, each with one end on its
+// vertex and its three other points' directions within the squared range, shown apart by the
+// plain sum of the directions. The same directions, summed and tested in the same order as
+// conesApartAt's, so it is apart here exactly where that sum shows it apart; false wherever
+// it does not settle the joint, which conesApartAt then decides.
+bool plainlyApartAtCubicJoint(const Curve& a, const Point& vertexA, const Curve& b,
+                              const Point& vertexB) {
+  if (!(a.c0 && a.c1 && b.c0 && b.c1)) return false;
+  const Point* ofA[3];
+  const Point* ofB[3];
+  if (!pointsAwayFrom(a, vertexA, ofA) || !pointsAwayFrom(b, vertexB, ofB)) return false;
+  double x[6];
+  double y[6];
+  double squared[6];
+  for (std::size_t k = 0; k < 3; ++k) {
+    x[k] = ofA[k]->x - vertexA.x;
+    y[k] = ofA[k]->y - vertexA.y;
+    // Turned about: negating is exact.
+    x[k + 3] = -(ofB[k]->x - vertexB.x);
+    y[k + 3] = -(ofB[k]->y - vertexB.y);
+  }
+  bool inRange = true;
+  double sumX = 0;
+  double sumY = 0;
+  for (std::size_t k = 0; k < 6; ++k) {
+    squared[k] = x[k] * x[k] + y[k] * y[k];
+    inRange &= (squared[k] >= shortestSquaredDirection) & (squared[k] <= longestSquaredDirection);
+    sumX = sumX + x[k];
+    sumY = sumY + y[k];
+  }
+  if (!inRange) return false;
+  const double bound = separatedConesSineSquared * (sumX * sumX + sumY * sumY);
+  bool apart = true;
+  for (std::size_t k = 0; k < 6; ++k) {
+    const double along = sumX * x[k] + sumY * y[k];
+    const double least = bound * squared[k];
+    apart &= (least >= std::numeric_limits<double>::min()) & (along > 0) & (along * along >= least);
+  }
+  return apart;
+}
+
+// conesApartAt (below) for any joint. Out of line: the usual joint is settled before, by
+// plainlyApartAtCubicJoint.
+[[gnu::noinline]] bool conesApartInGeneral(const Curve& a, const Point& vertexA, const Curve& b,
+                                           const Point& vertexB) {
   // Those of b turned about, so that every direction must lie on the side of a line
   // through the vertex by the margin. Up to four points for each curve.
   RawDirections directions;
@@ -551,6 +609,15 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
     case Side::undecided: break;
   }
   return conesApartByUnitDirections(a, vertexA, b, vertexB);
+}
+
+// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
+// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
+// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
+// separatedConesSine of its own vertex.
+bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+  return plainlyApartAtCubicJoint(a, vertexA, b, vertexB) ||
+         conesApartInGeneral(a, vertexA, b, vertexB);
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
