@@ -500,6 +500,79 @@ struct RawDirections {
     return {false, countOfA};
   }
 
+  // The gathering of the usual joint: two cubics, each with one end on its vertex and its
+  // three other points' directions within the squared range, which leaves them six
+  // directions, the same as gather() finds and in its order, measured without a branch on
+  // each and, as nearly always, shown apart by their sum at once (onSideOf, every direction
+  // tested). Where they are not, they are kept for the rest of the test; for any other joint
+  // nothing is gathered.
+  enum class AtCubicJoint { otherJoint, apartBySum, gathered };
+  AtCubicJoint gatherAtCubicJoint(const Curve& a, const Point& vertexA, const Curve& b,
+                                  const Point& vertexB) {
+    if (!(a.c0 && a.c1 && b.c0 && b.c1)) return AtCubicJoint::otherJoint;
+    const Point* ofA[3];
+    const Point* ofB[3];
+    if (!pointsAwayFrom(a, vertexA, ofA) || !pointsAwayFrom(b, vertexB, ofB)) {
+      return AtCubicJoint::otherJoint;
+    }
+    double dx[6];
+    double dy[6];
+    double squared[6];
+    for (std::size_t k = 0; k < 3; ++k) {
+      dx[k] = ofA[k]->x - vertexA.x;
+      dy[k] = ofA[k]->y - vertexA.y;
+      // Turned about: negating is exact.
+      dx[k + 3] = -(ofB[k]->x - vertexB.x);
+      dy[k + 3] = -(ofB[k]->y - vertexB.y);
+    }
+    bool inRange = true;
+    double sx = 0;
+    double sy = 0;
+    for (std::size_t k = 0; k < 6; ++k) {
+      squared[k] = dx[k] * dx[k] + dy[k] * dy[k];
+      inRange &= (squared[k] >= shortestSquaredDirection) & (squared[k] <= longestSquaredDirection);
+      sx = sx + dx[k];
+      sy = sy + dy[k];
+    }
+    if (!inRange) return AtCubicJoint::otherJoint;
+    const double bound = separatedConesSineSquared * (sx * sx + sy * sy);
+    bool apart = true;
+    for (std::size_t k = 0; k < 6; ++k) {
+      const double along = sx * dx[k] + sy * dy[k];
+      const double least = bound * squared[k];
+      apart &=
+          (least >= std::numeric_limits<double>::min()) & (along > 0) & (along * along >= least);
+    }
+    if (apart) return AtCubicJoint::apartBySum;
+    for (std::size_t k = 0; k < 6; ++k) {
+      x[k] = dx[k];
+      y[k] = dy[k];
+      squaredLength[k] = squared[k];
+    }
+    count = 6;
+    sumX = sx;
+    sumY = sy;
+    return AtCubicJoint::gathered;
+  }
+
+  // The three points of a cubic other than its end on the vertex, in the curve's order;
+  // false when neither end is on it.
+  static bool pointsAwayFrom(const Curve& c, const Point& vertex, const Point* (&points)[3]) {
+    if (c.p1 == vertex) {
+      points[0] = &c.p0;
+      points[1] = &*c.c0;
+      points[2] = &*c.c1;
+      return true;
+    }
+    if (c.p0 == vertex) {
+      points[0] = &*c.c0;
+      points[1] = &*c.c1;
+      points[2] = &c.p1;
+      return true;
+    }
+    return false;
+  }
+
   // Whether every direction d makes n . d >= separatedConesSine |n| |d| with the normal n =
   // (normalX, normalY): with n . d positive, the squares of both sides compare the same way.
   // Undecided where a bound leaves the normal numbers.
@@ -525,82 +598,18 @@ struct RawDirections {
   }
 };
 
-// The three points of a cubic other than its end on the vertex, in the curve's order; false
-// when neither end is on it.
-bool pointsAwayFrom(const Curve& c, const Point& vertex, const Point* (&points)[3]) {
-  if (c.p1 == vertex) {
-    points[0] = &c.p0;
-    points[1] = &*c.c0;
-    points[2] = &*c.c1;
-    return true;
-  }
-  if (c.p0 == vertex) {
-    points[0] = &*c.c0;
-    points[1] = &*c.c1;
-    points[2] = &c.p1;
-    return true;
-  }
-  return false;
-}
-
-// conesApartAt at the usual joint, where it answers yes: two cubics, each with one end on its
-// vertex and its three other points' directions within the squared range, shown apart by the
-// plain sum of the directions. The same directions, summed and tested in the same order as
-// conesApartAt's, so it is apart here exactly where that sum shows it apart; false wherever
-// it does not settle the joint, which conesApartAt then decides.
-bool plainlyApartAtCubicJoint(const Curve& a, const Point& vertexA, const Curve& b,
-                              const Point& vertexB) {
-  if (!(a.c0 && a.c1 && b.c0 && b.c1)) return false;
-  const Point* ofA[3];
-  const Point* ofB[3];
-  if (!pointsAwayFrom(a, vertexA, ofA) || !pointsAwayFrom(b, vertexB, ofB)) return false;
-  double x[6];
-  double y[6];
-  double squared[6];
-  for (std::size_t k = 0; k < 3; ++k) {
-    x[k] = ofA[k]->x - vertexA.x;
-    y[k] = ofA[k]->y - vertexA.y;
-    // Turned about: negating is exact.
-    x[k + 3] = -(ofB[k]->x - vertexB.x);
-    y[k + 3] = -(ofB[k]->y - vertexB.y);
-  }
-  bool inRange = true;
-  double sumX = 0;
-  double sumY = 0;
-  for (std::size_t k = 0; k < 6; ++k) {
-    squared[k] = x[k] * x[k] + y[k] * y[k];
-    inRange &= (squared[k] >= shortestSquaredDirection) & (squared[k] <= longestSquaredDirection);
-    sumX = sumX + x[k];
-    sumY = sumY + y[k];
-  }
-  if (!inRange) return false;
-  const double bound = separatedConesSineSquared * (sumX * sumX + sumY * sumY);
-  bool apart = true;
-  for (std::size_t k = 0; k < 6; ++k) {
-    const double along = sumX * x[k] + sumY * y[k];
-    const double least = bound * squared[k];
-    apart &= (least >= std::numeric_limits<double>::min()) & (along > 0) & (along * along >= least);
-  }
-  return apart;
-}
-
-// conesApartAt (below) for any joint. Out of line: the usual joint is settled before, by
-// plainlyApartAtCubicJoint.
-[[gnu::noinline]] bool conesApartInGeneral(const Curve& a, const Point& vertexA, const Curve& b,
-                                           const Point& vertexB) {
-  // Those of b turned about, so that every direction must lie on the side of a line
-  // through the vertex by the margin. Up to four points for each curve.
-  RawDirections directions;
-  const RawDirections::Gathered gathered = directions.gather(a, vertexA, b, vertexB);
-  if (gathered.unmeasurable) return false;
-  // Each curve reaches away from the shared end, or the pair is a point.
-  if (gathered.countOfA == 0 || directions.count == gathered.countOfA) return false;
+// What conesApartAt decides once the directions are gathered, both curves reaching away
+// from their vertices; `sumTested` where they are known not to be apart by their sum.
+bool conesApartBy(const RawDirections& directions, const Curve& a, const Point& vertexA,
+                  const Curve& b, const Point& vertexB, bool sumTested) {
   if (directions.outsideSquaredRange) return conesApartByUnitDirections(a, vertexA, b, vertexB);
   // The plain sum of the directions, which needs no square root, settles nearly every
   // joint: any it shows apart the bisector shows apart too, so trying it first changes no
   // answer.
   using Side = RawDirections::Side;
-  if (directions.onSideOf(directions.sumX, directions.sumY) == Side::apart) return true;
+  if (!sumTested && directions.onSideOf(directions.sumX, directions.sumY) == Side::apart) {
+    return true;
+  }
   switch (directions.onSideOfBisector()) {
     case Side::apart: return true;
     case Side::notApart: return false;
@@ -611,13 +620,33 @@ bool plainlyApartAtCubicJoint(const Curve& a, const Point& vertexA, const Curve&
   return conesApartByUnitDirections(a, vertexA, b, vertexB);
 }
 
+// conesApartAt (below) for a joint the usual one's gathering does not take. Out of line:
+// nearly every joint is the usual one.
+[[gnu::noinline]] bool conesApartInGeneral(const Curve& a, const Point& vertexA, const Curve& b,
+                                           const Point& vertexB) {
+  // Those of b turned about, so that every direction must lie on the side of a line
+  // through the vertex by the margin. Up to four points for each curve.
+  RawDirections directions;
+  const RawDirections::Gathered gathered = directions.gather(a, vertexA, b, vertexB);
+  if (gathered.unmeasurable) return false;
+  // Each curve reaches away from the shared end, or the pair is a point.
+  if (gathered.countOfA == 0 || directions.count == gathered.countOfA) return false;
+  return conesApartBy(directions, a, vertexA, b, vertexB, false);
+}
+
 // Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
 // each from its own, in cones a line separates by `separatedConesSine`: a point of the one
 // within a distance d of the other then lies within (d + |vertexA - vertexB|) /
 // separatedConesSine of its own vertex.
 bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
-  return plainlyApartAtCubicJoint(a, vertexA, b, vertexB) ||
-         conesApartInGeneral(a, vertexA, b, vertexB);
+  RawDirections directions;
+  switch (directions.gatherAtCubicJoint(a, vertexA, b, vertexB)) {
+    case RawDirections::AtCubicJoint::apartBySum: return true;
+    case RawDirections::AtCubicJoint::gathered:
+      return conesApartBy(directions, a, vertexA, b, vertexB, true);
+    case RawDirections::AtCubicJoint::otherJoint: break;
+  }
+  return conesApartInGeneral(a, vertexA, b, vertexB);
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
