@@ -355,6 +355,14 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
   }
   if (lone) {
     if (std::optional<PlainLoop> plain = plainlyRetiedLoop(*lone->contour, known)) {
+      if (lone->clockwise && turned && plain->tree != nullptr) {
+        // Turned around by the normalisation and back again for the operation: it goes in
+        // as it is, its bounds folded from its curves' boxes rather than measured turned
+        // around. Only the combined path's bounds see the difference, in their last bits.
+        Boundary loop = std::move(*plain).boundary(known, searchedLater);
+        combined.add(std::span(&loop, 1), false);
+        return;
+      }
       // The loop as it came back is the lone one: its direction is not measured again.
       Boundary loop = lone->clockwise
                           ? normalizedLoop(std::move(plain->loop), known, searchedLater, true)

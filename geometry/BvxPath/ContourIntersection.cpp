@@ -333,6 +333,9 @@ class TheirStartMeasures {
   Curve::StartMeasures mUnkept;
 };
 
+// The raw meetings of a contour pair's search, before the de-duplication.
+struct RawMeetingsList;
+
 // The search over the contour's curves; boundsOf(i, curve) gives curve i's box. With
 // `nearOther`, only those curves are searched, in ascending order: every curve whose box,
 // widened by the tolerance, reaches the other's hierarchy, and perhaps others.
@@ -345,7 +348,8 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
   const CurvesOf mine(contour, nearOther != nullptr);
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
-  std::vector<Intersection> raw;
+  // Kept by the thread: every contour pair of an operation fills one, most with a few hits.
+  scratch::KeptList<Intersection, RawMeetingsList> raw;
   // What the searches measure of each whole curve, kept from pair to pair: for my curve
   // while its pairs are searched, and for the other's curves.
   TheirStartMeasures theirMeasures(theirs.size());
