@@ -3,6 +3,7 @@
 // short curve turns sharply) and the trimming of crossing neighbours.
 #include "BvxPath/ContourOffset.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -29,6 +30,18 @@ constexpr int simplifyActionsPerCurve = 16;
 // The unit tangent, or the zero vector when the curve has no direction there.
 Vector unitTangentOrZero(const Curve& curve, double t) {
   return curve.tangentUnitVector(t).value_or(Vector::zero);
+}
+
+// Curve::tangentUnitVectorFromDerivative, its common case worked out in place: the offset
+// asks for three tangents of every piece it takes, two of them at an end, and the call and
+// the evaluation at a parameter not known ahead cost more than half of each.
+[[gnu::always_inline]] inline std::optional<Vector> unitTangentFrom(const Curve& derivative,
+                                                                    double t) {
+  const Point d = derivative.value(t);
+  const double squared = d.x * d.x + d.y * d.y;
+  if (!std::isnormal(squared)) return Curve::tangentUnitVectorFromDerivative(derivative, t);
+  const double k = 1 / std::sqrt(squared);
+  return Vector(d.x * k, d.y * k);
 }
 
 bool isQuadratic(const Curve& curve) { return curve.c0 && !curve.c1; }
@@ -343,8 +356,8 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
     const Curve& c = work.curve;
 
     const Curve derivative = c.derivative();
-    std::optional<Vector> t0 = Curve::tangentUnitVectorFromDerivative(derivative, 0);
-    std::optional<Vector> t1 = Curve::tangentUnitVectorFromDerivative(derivative, 1);
+    std::optional<Vector> t0 = unitTangentFrom(derivative, 0);
+    std::optional<Vector> t1 = unitTangentFrom(derivative, 1);
     const bool ownTangents = t0 && t1;
     // Where the curve has no direction, its second derivative's gives it.
     if (!t0) t0 = derivative.tangentUnitVector(0);
@@ -377,7 +390,7 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
       halve(work);
       continue;
     }
-    const Vector tm = Curve::tangentUnitVectorFromDerivative(derivative, 0.5).value_or(*t0);
+    const Vector tm = unitTangentFrom(derivative, 0.5).value_or(*t0);
     const double middleSimilarity = tm.dot(*t0);
     const double s = endSimilarity < middleSimilarity ? endSimilarity : middleSimilarity;
 
@@ -423,20 +436,22 @@ std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirst
     const std::size_t j = last ? 0 : i + 1;
     // A lone piece is its own neighbour; cutting it against itself would only lose it.
     if (j == i) continue;
-    const Curve a = pieces[i].curve;
-    const Curve b = pieces[j].curve;
+    const Curve& a = pieces[i].curve;
+    const Curve& b = pieces[j].curve;
     if (a.kind() == Curve::Kind::invalid || b.kind() == Curve::Kind::invalid) continue;
     const bool sameKind = (isQuadratic(a) && isQuadratic(b)) || (isCubic(a) && isCubic(b));
     if (sameKind &&
         (b.isApproximatelyEqual(a, absoluteTolerance) || liesOnReversed(b, a, absoluteTolerance))) {
       continue;
     }
-    // Curved neighbours joined, exactly or but for the rounding of their offset ends, whose
-    // control points the joint keeps apart meet only there, where cutting them back would
-    // leave both as they are, or cut off ends far below the tolerance; the search would only
-    // narrow down on the joint, many halvings deep. The collector still gets the empty ends
-    // a cut at the joint leaves.
-    if (a.c0 && b.c0 && a.meetsNextOnlyBesideJoint(b, joinedReach * absoluteTolerance)) {
+    // Neighbours joined, exactly or but for the rounding of their offset ends, whose control
+    // points the joint keeps apart meet only there, where cutting them back would leave both
+    // as they are, or cut off ends far below the tolerance: the search would only narrow down
+    // on the joint of two curves, many halvings deep, and cut two lines (the turned-over
+    // pieces of a fold come in runs of them) a rounding short of their ends. Shown apart, the
+    // joint is passed over by the winding pass's search of the joined outline too. The
+    // collector still gets the empty ends a cut at the joint leaves.
+    if (a.meetsNextOnlyBesideJoint(b, joinedReach * absoluteTolerance)) {
       if (apartAtEnd) (*apartAtEnd)[i] = true;
       if (debug) {
         debug->trimmed.push_back(a.split(1).second);

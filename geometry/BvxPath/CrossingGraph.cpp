@@ -460,20 +460,22 @@ Vector runningDirection(const Contour& contour, double t) {
   return direction;
 }
 
-// The length of the control polygon of curve `index` of the contour, from parameter `from`
-// to `to` of the curve's own, to first order: a bound on the curve's length between them.
-double controlLengthBetween(const Contour& contour, std::size_t index, double from, double to) {
+// How far curve `index` of the contour can run from parameter `from` to `to` of the
+// curve's own: its speed is at most its degree times its longest control leg.
+double reachBetween(const Contour& contour, std::size_t index, double from, double to) {
   const Contour::Component& component = contour.components[index];
   Point previous = index == 0 ? contour.start : contour.components[index - 1].p;
-  double length = 0;
+  double longest = 0;
+  int legs = 0;
   const auto add = [&](const Point& point) {
-    length += previous.distance(point);
+    longest = std::fmax(longest, previous.distance(point));
     previous = point;
+    ++legs;
   };
   if (component.c0) add(*component.c0);
   if (component.c1) add(*component.c1);
   add(component.p);
-  return (to - from) * length;
+  return (to - from) * legs * longest;
 }
 
 // The curve of the contour (of n curves) at contour parameter t, and the parameter on it.
@@ -484,18 +486,16 @@ std::pair<std::size_t, double> placeOnContour(std::int64_t n, double t) {
   return {static_cast<std::size_t>(d), s - static_cast<double>(d)};
 }
 
-// Whether the contour runs no further than the tolerance from place a to place b (a ≤ b,
-// both cuts, as placeOnContour gives them), by the control polygons of the curves between:
-// passes that close together lie at one place of the contour. Only passes on one curve or
-// on two in a row can.
-bool passesAtOnePlace(const Contour& contour, const std::pair<std::size_t, double>& a,
-                      const std::pair<std::size_t, double>& b, double tolerance) {
+// Whether the contour plainly runs no further than the tolerance from place a to place b
+// (a ≤ b, as placeOnContour gives them), by the reach of the curves between: the points
+// of such passes need not be measured. Only passes on one curve or on two in a row can.
+bool plainlyAtOnePlace(const Contour& contour, const std::pair<std::size_t, double>& a,
+                       const std::pair<std::size_t, double>& b, double tolerance) {
   const auto [i, u] = a;
   const auto [j, v] = b;
-  if (i == j) return !(controlLengthBetween(contour, i, u, v) > tolerance);
+  if (i == j) return !(reachBetween(contour, i, u, v) > tolerance);
   if (j != i + 1) return false;
-  return !(controlLengthBetween(contour, i, u, 1) + controlLengthBetween(contour, j, 0, v) >
-           tolerance);
+  return !(reachBetween(contour, i, u, 1) + reachBetween(contour, j, 0, v) > tolerance);
 }
 
 // Where a contour passes several nodes at one place of its own, within the tolerance, the
@@ -504,8 +504,8 @@ bool passesAtOnePlace(const Contour& contour, const std::pair<std::size_t, doubl
 // nodes a little apart on the other contour and at the vertex itself on this one. Cut in the
 // wrong order, the contour would run from the first node back past the second and cross
 // the other contour between them. The nodes of each such run of cuts (`cuts` as the cutting
-// makes them, in order) are given to them in the order in which they lie along the
-// contour's direction there.
+// makes them, in order; consecutive cuts whose points lie within the tolerance) are given
+// to them in the order in which they lie along the contour's direction there.
 void orderPassesAtOnePlace(const Graph& graph, const Contour& contour,
                            std::span<const double> parameters, std::span<const int> cuts,
                            std::vector<int>& nodeOfCut, std::vector<int>& room) {
@@ -516,28 +516,23 @@ void orderPassesAtOnePlace(const Graph& graph, const Contour& contour,
   const auto node = [&](std::size_t k) -> int& {
     return nodeOfCut[static_cast<std::size_t>(cuts[k])];
   };
-  // The contour runs at most this far per unit of its parameter: cuts further apart in it
-  // than the tolerance allows are not measured. It is measured when first wanted: cuts on
-  // curves apart, as most crossings of a few are, are told apart without it.
-  std::optional<double> reachPerParameter;
-  const auto n = static_cast<std::int64_t>(contour.components.size());
-  const auto beyondReach = [&](double a, double b) {
-    return (b - a) * *reachPerParameter > graph.tolerance;
+  const auto curveCount = static_cast<std::int64_t>(contour.components.size());
+  // Cuts close together along the contour are told without their points; the parameters
+  // alone cannot tell cuts apart, for a curve may run slowly where its control points lie
+  // far out. The cuts are asked in order, each after the one before: a cut's point serves
+  // both its pairs.
+  std::optional<std::pair<double, Point>> lastPoint;
+  const auto pointAt = [&](double t) {
+    if (!lastPoint || lastPoint->first != t) lastPoint.emplace(t, contour.value(t));
+    return lastPoint->second;
   };
   const auto atOnePlace = [&](double a, double b) {
-    if (reachPerParameter && beyondReach(a, b)) return false;
-    const std::pair<std::size_t, double> from = placeOnContour(n, a);
-    const std::pair<std::size_t, double> to = placeOnContour(n, b);
-    if (to.first != from.first && to.first != from.first + 1) return false;
-    if (!reachPerParameter) {
-      double longest = 0;
-      for (std::size_t i = 0; i < contour.components.size(); ++i) {
-        longest = std::fmax(longest, controlLengthBetween(contour, i, 0, 1));
-      }
-      reachPerParameter = static_cast<double>(contour.components.size()) * longest;
-      if (beyondReach(a, b)) return false;
+    if (plainlyAtOnePlace(contour, placeOnContour(curveCount, a), placeOnContour(curveCount, b),
+                          graph.tolerance)) {
+      return true;
     }
-    return passesAtOnePlace(contour, from, to, graph.tolerance);
+    const Point from = pointAt(a);
+    return from.isApproximatelyEqual(pointAt(b), graph.tolerance);
   };
   for (std::size_t runStart = 0; runStart + 1 < cuts.size();) {
     std::size_t runEnd = runStart + 1;

@@ -315,9 +315,10 @@ bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b, const 
 constexpr double separatedConesSine = 0.01;
 
 // Hands `add` the curve's points in order, its ends and control points; false as soon as
-// `add` is.
+// `add` is. Inlined, so that what `add` gathers stays in registers: the offset asks this of
+// every joint of a long outline.
 template <class Add>
-bool addPointsOf(const Curve& c, Add&& add) {
+[[gnu::always_inline]] inline bool addPointsOf(const Curve& c, Add&& add) {
   if (!add(c.p0)) return false;
   if (c.c0) {
     if (!add(*c.c0)) return false;

@@ -154,24 +154,32 @@ double frameRounding(std::initializer_list<Point> rotated) {
   return largest * 0x1p-40;
 }
 
-// Newton's iteration from `t` on f, kept only while it brings f nearer zero. The closed
+// Where Newton's iteration from `t` on f ends, each step kept only while it brings f
+// nearer zero, and whether it settled there, at zero or where no step brings f nearer: one
+// that runs out of steps still approaching began far from where it is heading. The closed
 // forms lose most of their digits when the leading term is small beside the others (a
 // cubic whose control point lies on its end, nearly a quadratic): a crossing they place
 // a few thousandths of the curve off was taken for no crossing at all.
+struct Polished {
+  double t;
+  bool settled;
+};
+
 template <class F, class Slope>
-double polished(double t, const F& f, const Slope& slope) {
+Polished polished(double t, const F& f, const Slope& slope) {
   constexpr int mostSteps = 16;
   double value = f(t);
-  for (int step = 0; step < mostSteps && value != 0; ++step) {
+  for (int step = 0; step < mostSteps; ++step) {
+    if (value == 0) return {t, true};
     const double d = slope(t);
-    if (!(d != 0)) break;
+    if (!(d != 0)) return {t, true};
     const double next = t - value / d;
     const double nextValue = f(next);
-    if (!(std::fabs(nextValue) < std::fabs(value))) break;
+    if (!(std::fabs(nextValue) < std::fabs(value))) return {t, true};
     t = next;
     value = nextValue;
   }
-  return t;
+  return {t, value == 0};
 }
 
 // The root of f in [a, b], where f(a) and f(b) have opposite signs, by bisection down to
@@ -192,37 +200,59 @@ double bracketedRoot(double a, double b, const F& f) {
   }
 }
 
-// Up to six roots: the closed forms' three, each polished, and the crossings they missed.
+// Up to ten roots: the closed forms' three that hold, the crossings they missed, one in
+// each of three runs, and the meetings within the rounding at the four breaks.
 struct HeightRoots {
-  double values[6];
+  double values[10];
   std::size_t count = 0;
 
   void add(double t) { values[count++] = t; }
   std::span<const double> all() const { return {values, count}; }
+  bool anyWithin(double from, double to) const {
+    return std::any_of(values, values + count,
+                       [&](double root) { return from <= root && root <= to; });
+  }
 };
 
-// The roots of the height that the closed forms give, in their order, each polished on the
-// height itself; then, for every run between the height's turning points within the
-// window over which the height changes sign and that no root lies in, the root there. So
-// every crossing of the segment's line within the window is reported, and each where the
+// The roots of the height within the window: first those of the closed forms, each
+// polished on the height itself and kept only where the polish settles with the curve
+// within the tolerance of the line; then, for every run between the height's turning
+// points within the window over which the height changes sign and that no root lies in,
+// the root there; then each turning point or window end where the curve meets the line
+// within the rounding and no root lies in a run beside it. So every crossing of the
+// segment's line within the window is reported, and each root reported lies where the
 // curve meets the line.
-HeightRoots heightRoots(const Curve::Roots& closedForms, const Height& height,
-                        const Window& window) {
+//
+// The closed forms cannot be trusted alone: where the cubic term is small beside the
+// others (a cubic whose control points are symmetric, nearly a quadratic) Cardano's
+// formula loses all its digits in the cancellation of p³ and q², and names points
+// thousands of tolerances off the line, or so far beyond the curve that Newton's steps,
+// halving the distance each, end short of it; a root it names in a run hid the true
+// crossing there, and a touch it misses would be lost.
+HeightRoots heightRoots(const Curve::Roots& closedForms, const Height& height, const Window& window,
+                        double tolerance) {
   const auto value = [&height](double t) { return height.value(t); };
   const auto slope = [&height](double t) { return height.slope(t); };
   const auto bend = [&height](double t) { return height.bend(t); };
+  const double r = height.rounding;
+  const double meeting = std::fmax(tolerance, r);
   HeightRoots roots;
   // A root the rounding alone keeps off the line is kept as the closed forms gave it: it
   // is where they put a meeting within the rounding, the line's end or a touch.
   for (const double root : closedForms) {
-    roots.add(std::fabs(value(root)) > height.rounding ? polished(root, value, slope) : root);
+    if (std::fabs(value(root)) <= r) {
+      roots.add(root);
+      continue;
+    }
+    const Polished polish = polished(root, value, slope);
+    if (polish.settled && std::fabs(value(polish.t)) <= meeting) roots.add(polish.t);
   }
 
   // The turning points: the slope's roots by the quadratic formula in its stable form.
   double breaks[4] = {window.lower, 0, 0, 0};
   std::size_t breakCount = 1;
   const auto addTurn = [&](double t) {
-    t = polished(t, slope, bend);
+    t = polished(t, slope, bend).t;
     if (t > window.lower && t < window.upper) breaks[breakCount++] = t;
   };
   const double a = 3 * height.c3;
@@ -240,23 +270,35 @@ HeightRoots heightRoots(const Curve::Roots& closedForms, const Height& height,
   }
   if (breakCount == 3 && breaks[2] < breaks[1]) std::swap(breaks[1], breaks[2]);
   breaks[breakCount++] = window.upper;
+  double atBreak[4];
+  for (std::size_t k = 0; k < breakCount; ++k) atBreak[k] = value(breaks[k]);
 
-  const std::size_t closedCount = roots.count;
+  // Only a change of sign beyond the rounding is a crossing of its own: one within it lies
+  // where a root, or a meeting at a break, already is.
   for (std::size_t k = 0; k + 1 < breakCount; ++k) {
-    const double from = breaks[k];
-    const double to = breaks[k + 1];
-    // Only a change of sign beyond the rounding is a crossing of its own: one within it
-    // lies where a root at the run's end already is.
-    const double atFrom = value(from);
-    const double atTo = value(to);
-    const double r = height.rounding;
+    const double atFrom = atBreak[k];
+    const double atTo = atBreak[k + 1];
     if (!((atFrom < -r && atTo > r) || (atFrom > r && atTo < -r))) continue;
-    const std::span<const double> found(roots.values, closedCount);
-    if (std::any_of(found.begin(), found.end(),
-                    [&](double root) { return from <= root && root <= to; })) {
+    if (roots.anyWithin(breaks[k], breaks[k + 1])) continue;
+    roots.add(bracketedRoot(breaks[k], breaks[k + 1], value));
+  }
+
+  // A meeting within the rounding at a break changes no sign beyond it: the line touching
+  // the curve at a turning point, or an end of the window on the line. The height is
+  // monotonic over each run, so a root in a run beside the break lies where the curve stays
+  // within the tolerance of the line all the way to it: the same meeting. A neighbouring
+  // break within the rounding too means the curve runs along the line, which, as for two
+  // collinear segments, is no crossing.
+  for (std::size_t k = 0; k < breakCount; ++k) {
+    if (!(std::fabs(atBreak[k]) <= r)) continue;
+    const std::size_t before = k > 0 ? k - 1 : k;
+    const std::size_t after = k + 1 < breakCount ? k + 1 : k;
+    if ((before != k && std::fabs(atBreak[before]) <= r) ||
+        (after != k && std::fabs(atBreak[after]) <= r)) {
       continue;
     }
-    roots.add(bracketedRoot(from, to, value));
+    if (roots.anyWithin(breaks[before], breaks[after])) continue;
+    roots.add(breaks[k]);
   }
   return roots;
 }
@@ -323,7 +365,7 @@ void Curve::intersectionLinearQuadratic(const Point& p0, const Point& p1, const 
       polynomialRoots(height.c0, height.c1, height.c2, height.c3, defaultAbsoluteTolerance);
   const Window segmentWindow(absoluteTolerance, p0.distance(p1));
   const Window curveWindow(absoluteTolerance, q0.distance(qc) + qc.distance(q1));
-  const HeightRoots roots = heightRoots(closedForms, height, curveWindow);
+  const HeightRoots roots = heightRoots(closedForms, height, curveWindow, absoluteTolerance);
   const Curve rotated(a, b, c);
   appendCrossings(
       roots.all(), curveWindow, segmentWindow, segmentEndX, reversed,
@@ -348,7 +390,7 @@ void Curve::intersectionLinearCubic(const Point& p0, const Point& p1, const Poin
   const Window segmentWindow(absoluteTolerance, p0.distance(p1));
   const Window curveWindow(absoluteTolerance,
                            q0.distance(qc0) + qc0.distance(qc1) + qc1.distance(q1));
-  const HeightRoots roots = heightRoots(closedForms, height, curveWindow);
+  const HeightRoots roots = heightRoots(closedForms, height, curveWindow, absoluteTolerance);
   const Curve rotated(a, b, c, d);
   appendCrossings(
       roots.all(), curveWindow, segmentWindow, segmentEndX, reversed,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
 
 #include "CommandTestSupport.h"
 
@@ -46,6 +47,19 @@ TEST(CurveCommands, PrintTheirResultsInTheTextForms) {
       {{"curve-canonical-type", "--", "M0,0 C1,1 2,-1 3,0"}, "cubicSingleInflection(t: 0.5)\n"},
       // Values near zero print as they are outside path data.
       {{"curve-value", "--", "1", "M0,0 L1e-17,2"}, "1e-17,2.0\n"},
+  });
+}
+
+// A line some 20,000 beside an arch whose x terms cancel: two crossings were printed.
+TEST(CurveCommands, IntersectionsOfALineBesideASymmetricArchAreNone) {
+  const std::string line =
+      "M 498130.01129960746 394501.20881759736 L 324497.74175307585 55237.894992721049";
+  const std::string arch =
+      "M 266276.14100891148 91384.082276249203 C 385867.37030899164 145729.53660586057 "
+      "385867.37030899164 200074.98712444259 266276.14100891148 254420.43764302452";
+  expectOutputs({
+      {{"curve-intersections", "--", line, arch}, ""},
+      {{"curve-intersections", "--", arch, line}, ""},
   });
 }
 

@@ -84,6 +84,34 @@ TEST(PathContainmentCommands, DecideContainmentAndOverlapByTheNonZeroRule) {
                   .starts_with("\nError: Missing expected argument '<paths>'"));
 }
 
+// Bands of two arches whose x terms cancel (control points symmetric about the arch's
+// axis), where the crossings of a line with such an arch were reported thousands of
+// tolerances off it: a strip some 20,000 beside the band overlapped it, and points well
+// outside a band at 1e7 lay inside by the ray that counts the crossings.
+TEST(PathContainmentCommands, ArchesWhosePolynomialTermsNearlyCancel) {
+  const std::string band =
+      "M 266276.14100891148 91384.082276249203 C 385867.37030899164 145729.53660586057 "
+      "385867.37030899164 200074.98712444259 266276.14100891148 254420.43764302452 "
+      "L 256276.14100891148 254420.43764302452 C 375867.37030899164 200074.98712444259 "
+      "375867.37030899164 145729.53660586057 256276.14100891148 91384.082276249203 Z";
+  const std::string strip =
+      "M 498130.01129960746 394501.20881759736 L 324497.74175307585 55237.894992721049 "
+      "L 323497.74175307585 55237.894992721049 L 497130.01129960746 394501.20881759736 Z";
+  const std::string farBand =
+      "M 5000000 9000000 C 13000000 9500000.01 13000000 10000000 5000000 10500000 "
+      "L 4800000 10500000 C 12800000 10000000 12800000 9500000.01 4800000 9000000 Z";
+  expectOutputs({
+      {{"path-overlaps", "--", band, strip}, "0\n"},
+      {{"path-overlaps", "--", strip, band}, "0\n"},
+      {{"path-intersects", "--", band, strip}, "0\n"},
+      // 100,000 and 300,000 beside the band's inner arch, and within the band.
+      {{"path-contains", "--", "5840000,9075000", farBand}, "0\n"},
+      {{"path-contains", "--", "5085000,9037500", farBand}, "0\n"},
+      {{"path-contains", "--", "5485000,9037500", farBand}, "1\n"},
+      {{"path-contains", "--", "7060000,9150000", farBand}, "1\n"},
+  });
+}
+
 // 7,600 strips rising at 45 degrees, a unit apart and half a unit high, each box meeting
 // every other's, overlap nowhere; a strip falling across them all overlaps each.
 TEST(PathContainmentCommands, OverlappingPairsOfStripsWhoseBoxesAllMeet) {

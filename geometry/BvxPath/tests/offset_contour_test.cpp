@@ -202,36 +202,51 @@ TEST(Trim, CurvedNeighboursJoinedExactlyAreCutAsTheSearchCutsThem) {
 TEST(Trim, NeighboursApartByTheRoundingOfTheirEndsAreCutAsTheSearchCutsThem) {
   // Offset ends of one input vertex, measured from the normals of two curves, differ by the
   // rounding of those normals. Such neighbours that can meet only beside the joint are not
-  // searched; the search would cut them there, so far below the tolerance that the pieces
-  // stay as they were within a millionth of it. What the search cuts is the first crossing
-  // it finds.
+  // searched, and are reported shown apart; the search would cut them there, so far below
+  // the tolerance that the pieces stay as they were within a millionth of it. What the
+  // search cuts is the first crossing it finds. The turned-over pieces of a fold are lines,
+  // in runs.
   struct Case {
     const char* name;
     Curve first;
     Curve second;
     Vector gap;
     bool cut;
+    bool shownApart;
   };
   const Point far(3e6, -2e6);
   const Curve smoothFirst(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0));
   const Curve smoothSecond(Point(10, 0), Point(14, -1.33), Point(17, -1), Point(20, 0));
   const Curve kinkedSecond(Point(10, 0), Point(11, 3), Point(12, 5), Point(12, 9));
+  const Curve line(Point(0, 0), Point(10, 0));
+  const Curve lineOn(Point(10, 0), Point(12, 5));
   const std::vector<Case> cases{
-      {"smooth, the second on", smoothFirst, smoothSecond, Vector(3e-14, -2e-14), false},
-      {"smooth, the second short", smoothFirst, smoothSecond, Vector(-3e-14, 1e-14), false},
-      {"kinked", smoothFirst, kinkedSecond, Vector(0, 4e-14), false},
+      {"smooth, the second on", smoothFirst, smoothSecond, Vector(3e-14, -2e-14), false, true},
+      {"smooth, the second short", smoothFirst, smoothSecond, Vector(-3e-14, 1e-14), false, true},
+      {"kinked", smoothFirst, kinkedSecond, Vector(0, 4e-14), false, true},
       {"far and small",
        Curve(far, far.offsetBy(0.03, 0.01), far.offsetBy(0.06, 0.01), far.offsetBy(0.1, 0)),
        Curve(far.offsetBy(0.1, 0), far.offsetBy(0.14, -0.01), far.offsetBy(0.17, -0.01),
              far.offsetBy(0.2, 0)),
-       Vector(4.7e-10, -4.7e-10), false},
+       Vector(4.7e-10, -4.7e-10), false, false},
       {"folding back across", smoothFirst,
-       Curve(Point(10, 0), Point(8, 3), Point(5, -3), Point(2, 2)), Vector(2e-14, 2e-14), true},
+       Curve(Point(10, 0), Point(8, 3), Point(5, -3), Point(2, 2)), Vector(2e-14, 2e-14), true,
+       false},
+      {"lines", line, lineOn, Vector(2e-14, -1e-14), false, true},
+      {"a curve into a line", smoothFirst, Curve(Point(10, 0), Point(20, -3)), Vector(0, -3e-14),
+       false, true},
+      {"a line into a curve", line, kinkedSecond, Vector(-2e-14, 0), false, true},
+      // A line turning back five degrees beside the other still leaves a line between them.
+      {"a line turning back", line, Curve(Point(10, 0), Point(4, 0.5)), Vector(1e-14, 0), false,
+       true},
       // Ends a tenth of the tolerance apart are no rounding: the pair is searched, and cut
       // where the second, starting behind the first's end, crosses it.
-      {"apart by a tenth of the tolerance", smoothFirst, smoothSecond, Vector(0, 1e-3), false},
+      {"apart by a tenth of the tolerance", smoothFirst, smoothSecond, Vector(0, 1e-3), false,
+       false},
       {"kinked, starting behind the other's end", smoothFirst, kinkedSecond, Vector(-3e-3, -1e-3),
-       true},
+       true, false},
+      {"lines, the second starting behind the first's end", line, lineOn, Vector(-3e-3, -1e-3),
+       true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,12 +255,14 @@ TEST(Trim, NeighboursApartByTheRoundingOfTheirEndsAreCutAsTheSearchCutsThem) {
     const std::vector<Intersection> crossings = c.first.intersections(second, tolerance);
     const Curve searchedFirst = crossings.empty() ? c.first : c.first.split(crossings[0].t).first;
     const Curve searchedSecond = crossings.empty() ? second : second.split(crossings[0].u).second;
+    std::vector<bool> apartAtEnd;
     const std::vector<OffsetPiece> trimmed =
-        trim({{c.first, c.first.p1}, {second, second.p1}}, false, tolerance, nullptr);
+        trim({{c.first, c.first.p1}, {second, second.p1}}, false, tolerance, nullptr, &apartAtEnd);
     ASSERT_EQ(trimmed.size(), 2u);
     EXPECT_TRUE(trimmed[0].curve.isApproximatelyEqual(searchedFirst, 1e-6 * tolerance));
     EXPECT_TRUE(trimmed[1].curve.isApproximatelyEqual(searchedSecond, 1e-6 * tolerance));
     EXPECT_EQ(!trimmed[0].curve.isApproximatelyEqual(c.first, 1e-6 * tolerance), c.cut);
+    EXPECT_EQ(apartAtEnd, (std::vector<bool>{c.shownApart, false}));
   }
 }
 

@@ -21,6 +21,19 @@ namespace {
 // Whether a vertex stands elsewhere than where it was made (parted from a touching place).
 bool MovedSinceMade(const ClipVertex& v) { return v.x != v.x0 || v.y != v.y0; }
 
+// A vertex the sweep made at a crossing of two edges, not yet labelled.
+bool SweptCrossing(const ClipVertex& v) {
+  return v.label == VertexLabel::kCrossing && v.exact != 0 && v.partner != nullptr && v.partner->exact != 0;
+}
+
+// Two points no farther apart in either coordinate than the rounding of a crossing point
+// computed among coordinates up to `magnitude` (or their own).
+bool WithinRounding(const ClipVertex& a, const ClipVertex& b, double magnitude) {
+  const double reach =
+      kOnLineRelative * std::max({magnitude, std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+  return std::fabs(a.x - b.x) <= reach && std::fabs(a.y - b.y) <= reach;
+}
+
 // How many vertices ahead of the one being labelled the labelling asks for: an inside
 // test takes about as long as a cache miss, so a few ahead arrive in time.
 constexpr size_t kLabelledAhead = 4;
@@ -81,14 +94,17 @@ class PathBooleanEngine::ClosedClipRun {
     return true;
   }
 
-  // Near misses are linked on ordinary operands; where an operand crossed itself its
-  // loops touch each other (parted only by slivers), snapping there would contradict
-  // the exact crossings, and the operation runs exact.
+  // Near misses between the operands are linked, those of operands that crossed
+  // themselves too: the places where their loops meet are computed crossing points,
+  // rounded, and where the other operand runs along the same lines (a shape traced over
+  // a self-crossing one, a slice's piece taken back) only snapping puts them on its
+  // edges; exact, nearly parallel edges cross at points rounding sets anywhere along
+  // them. A snap that contradicts the exact crossings beside the loops' parted places
+  // leaves a result the check refuses, and the operation runs again exact.
   void ChooseTolerance() {
     mEngine.PathBounds(mEngine.mPathA, mA.minX, mA.maxX, mA.minY, mA.maxY, true);
     mEngine.PathBounds(mEngine.mPathB, mB.minX, mB.maxX, mB.minY, mB.maxY, true);
-    mEngine.mTolerance =
-        mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit() ? SnappingDistance(mA.Magnitude(), mB.Magnitude()) : 0;
+    mEngine.mTolerance = mEngine.mSnapping ? SnappingDistance(mA.Magnitude(), mB.Magnitude()) : 0;
   }
 
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
@@ -333,16 +349,16 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
   direction = Reversed(direction);
 }
 
+ClipVertex* PathBooleanEngine::RingSuccessor(ClipVertex* vertex) {
+  ClipVertex* following = vertex->next;
+  if (following != nullptr && following->next != nullptr) return following;
+  ClipVertex* first = ContourFirstVertex(vertex);
+  return following != nullptr ? first : first != nullptr ? first->next : nullptr;
+}
+
 VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
                                            double maxX, ClipVertex& probe) {
-  // Where the edge leaving the vertex ends: the next vertex, or at the closing repeat and
-  // the vertex before it, the contour's first vertex and the one after it stand in. (The
-  // first vertex is looked up only for those two.)
-  ClipVertex* following = vertex->next;
-  if (following == nullptr || following->next == nullptr) {
-    ClipVertex* first = ContourFirstVertex(vertex);
-    following = following != nullptr ? first : first != nullptr ? first->next : nullptr;
-  }
+  ClipVertex* following = RingSuccessor(vertex);
   if (following == nullptr) following = vertex;
   ClipVertex* q = vertex->partner;
   ClipVertex* before = vertex->prev;
@@ -354,15 +370,22 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
       (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
        vertex->next->partner == q->next))
     return VertexLabel::kAlong;
-  // An edge along the other operand's edge between the same two meeting points, with an
-  // end parted from a touching place by a sliver: the sliver's coordinates are long, and
-  // the edge's midpoint rounds to either side of the boundary it lies on, where the exact
-  // test would answer inside or outside. Told by the links instead.
-  if (ClipVertex* const r = following->partner; q != nullptr && r != nullptr && following != vertex &&
-                                                (q->next == r || r->next == q) && SamePosition(*q, *vertex) &&
-                                                SamePosition(*r, *following) &&
-                                                (MovedSinceMade(*vertex) || MovedSinceMade(*following)))
+  // An edge between two meeting points whose partners are neighbours on the other
+  // operand runs along the edge between those partners: two straight pieces whose ends
+  // lie within the rounding of the meeting points (or the snapping distance) of each
+  // other are never farther apart. Their midpoints round to either side of each other
+  // (one piece leaning by a unit in the last place against the other, or an end parted
+  // from a touching place by a sliver), and the exact tests would then answer inside for
+  // one and outside for the other. Told by the links; unless the two pieces are one (an
+  // end parted, the other at its place), an answer from the boundary, and the result is
+  // checked.
+  if (ClipVertex* const r = following->partner;
+      q != nullptr && r != nullptr && following != vertex && (RingSuccessor(q) == r || RingSuccessor(r) == q)) {
+    if (!SamePosition(*q, *vertex) || !SamePosition(*r, *following) ||
+        !(MovedSinceMade(*vertex) || MovedSinceMade(*following)))
+      ++mNearAnswers;
     return VertexLabel::kAlong;
+  }
   // An edge that runs exactly along one of the other operand's edges lies on its
   // boundary, which the sweep has settled exactly; its midpoint, rounded, may land a
   // unit in the last place to either side, and the exact test would then say inside or
@@ -371,6 +394,34 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
   if (RunsAlongPartnerEdge(vertex, *following)) {
     ++mNearAnswers;
     return VertexLabel::kAlong;
+  }
+  // Where the edge ends at a vertex that meets nothing, the whole edge lies on that
+  // vertex's side, and the vertex (of the text, or a contact on its line) tells it
+  // exactly; the midpoint of a piece from a computed meeting point may round onto the
+  // other operand's edge, or past it when the piece is a rounding unit long. (A vertex
+  // on the boundary, or within the snapping distance of it, leaves it to the midpoint.)
+  if (midpoint && following != vertex && following->partner == nullptr) {
+    const int answer = InsideTest(*following, other, minX, maxX);
+    if (answer != -1) return answer == 1 ? VertexLabel::kInside : VertexLabel::kOutside;
+  }
+  // A piece from one crossing to the next no longer than the rounding of crossing points
+  // (across a sliver thinner than that, the two crossings perhaps at one place): its
+  // midpoint rounds to either side, but the piece lies across the boundary from the one
+  // arriving at the crossing, whose side the vertex before tells, or the label it took.
+  if (midpoint && SweptCrossing(*vertex) && SweptCrossing(*following) &&
+      WithinRounding(*vertex, *following, std::max(std::fabs(minX), std::fabs(maxX)))) {
+    const ClipVertex* before = vertex->prev;
+    if (before == nullptr) {
+      const ClipVertex* last = LastVertex(vertex);
+      before = last != vertex ? last->prev : nullptr;
+    }
+    int arriving = -1;
+    if (before != nullptr && before->partner == nullptr) {
+      arriving = InsideTest(*before, other, minX, maxX);
+    } else if (before != nullptr && (before->label == VertexLabel::kInside || before->label == VertexLabel::kOutside)) {
+      arriving = before->label == VertexLabel::kInside ? 1 : 0;
+    }
+    if (arriving != -1) return arriving == 1 ? VertexLabel::kOutside : VertexLabel::kInside;
   }
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;

@@ -50,8 +50,9 @@ inline BoxIndex::Box RayBox(const ClipVertex& p, RayDirection direction) {
 int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
                 RayDirection direction = RayDirection::kRight);
 
-// How far from p rounding may put a point computed to lie on an edge near p.
-double RoundingReach(const ClipVertex& p);
+// How far rounding may put a point computed to lie on an edge from that edge, among
+// coordinates as large as `magnitude` at the most.
+double RoundingReach(double magnitude);
 
 // The edges over each of equal slices of a path's box along one axis (columns along x,
 // rows along y): a ray along the other axis, or a small box within one slice, needs only

@@ -128,10 +128,12 @@ void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex:
   }
 }
 
-double RoundingReach(const ClipVertex& p) {
+double RoundingReach(double magnitude) {
   // A few hundred units in the last place of the coordinates: computed crossing points
-  // lie that close to the edges they were computed from.
-  return std::max({std::fabs(p.x), std::fabs(p.y), 1e-300}) * 0x1p-40;
+  // lie that close to the edges they were computed from. (Of the coordinates the points
+  // are computed from, not of the point: one at the origin is rounded as its edges are.
+  // The floor keeps the square of the reach a normal number.)
+  return std::max(magnitude, 1e-100) * 0x1p-40;
 }
 
 PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : mPath(path) {
@@ -502,6 +504,7 @@ class PathBooleanEngine::ContourNesting {
 
   PathBooleanEngine& mEngine;
   const PathEdgeIndex& mIndex;
+  double mMagnitude = 0;                     // the largest coordinate of the path's edges
   std::vector<BoxIndex::Box> mContourBoxes;  // once the wide ones are set apart, the others
   std::vector<BoxIndex::Box> mBoxOfContour;
   std::vector<BoxIndex::Box> mWide;
@@ -556,6 +559,8 @@ void PathBooleanEngine::ContourNesting::BoxContours() {
     }
     box.id = c;
     mContourBoxes.push_back(box);
+    mMagnitude =
+        std::max({mMagnitude, std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
   }
   mBoxOfContour.resize(mIndex.ContourCount());
   for (const BoxIndex::Box& box : mContourBoxes) mBoxOfContour[box.id] = box;
@@ -684,7 +689,7 @@ void PathBooleanEngine::ContourNesting::FindTestPoint(const ClipVertex* p) {
   // of one) and then says nothing about nesting. Of the vertices and edge midpoints, the
   // first one clear by more than the rounding of such points is taken, else the one
   // farthest from the other contours.
-  const double reach = RoundingReach(*p);
+  const double reach = RoundingReach(mMagnitude);
   // (Only the places are read: the points are made once for all contours.)
   mTest.x = mBest.x = p->x;
   mTest.y = mBest.y = p->y;

@@ -307,7 +307,15 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   double x, y;
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x, b->leftPlace.y,
                       b->rightPlace.x, b->rightPlace.y, x, y);
-  if (LexicographicallyAfter(x, y, p.x, p.y)) {
+  // The two cross inside both, before either's right end. A point rounded past one of
+  // those ends (a nearly upright segment's crossing taken to its end's x, and beyond the
+  // end in y) would come after that segment has left, and the crossing would be lost:
+  // it is kept at the end, and met just before it.
+  Place at{x, y};
+  const Place& firstEnd = b->rightPlace < a->rightPlace ? b->rightPlace : a->rightPlace;
+  const bool pastEnd = firstEnd < at;
+  if (pastEnd) at = firstEnd;
+  if (LexicographicallyAfter(at.x, at.y, p.x, p.y)) {
     // Two neighbours parted by a third and neighbours again are scheduled once: the
     // point is the same (the same arithmetic on the same places, a below b until they
     // cross), and it is still ahead, for the sweep never reaches it before they cross.
@@ -316,7 +324,7 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
     if (a->scheduledAbove == b->sequence || b->scheduledBelow == a->sequence) return;
     a->scheduledAbove = b->sequence;
     b->scheduledBelow = a->sequence;
-    mCrossings.push({{x, y}, a, b});
+    mCrossings.push({{at.x, at.y}, a, b, pastEnd});
     return;
   }
   if (depth > 64 || !mSwappedPairs.insert(PairKey(a, b)).second) return;
@@ -406,6 +414,22 @@ bool SweepRun::CrossInPlace(const PointKey& at, const Crossing& crossing) {
   // The first check may have moved segments; the place after the upper node is asked anew.
   CheckNeighbours(upperNode, mStatus.Next(upperNode), p, 0);
   return true;
+}
+
+void SweepRun::CrossBeforeRightEnd(const PointKey& at, const Crossing& crossing) {
+  SweepStatus::Node* const lower = crossing.a->node;
+  SweepStatus::Node* const upper = crossing.b->node;
+  if (lower == nullptr || upper == nullptr) return;
+  Candidate(crossing.a, crossing.b, true);
+  // Parted by a segment started since, the two are put in order when they meet again.
+  if (mStatus.Next(lower) != upper) return;
+  mEngine.ChargeWork(2);
+  SweepStatus::SwapSegments(lower, upper);
+  lower->segment->node = lower;
+  upper->segment->node = upper;
+  const Place p{at.x, at.y};
+  CheckNeighbours(mStatus.Previous(lower), lower, p, 0);
+  CheckNeighbours(upper, mStatus.Next(upper), p, 0);
 }
 
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
@@ -695,11 +719,20 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
     // (Crossings are scheduled only while an event is processed.)
     const bool haveCrossing = !mCrossings.empty();
     if (!haveEnd && !haveCrossing) break;
-    const bool crossingFirst = !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at);
+    // (A crossing kept at a right end goes before that end.)
+    const bool crossingFirst =
+        !haveEnd || (haveCrossing && (mCrossings.top().at < ends[mNextEnd].at ||
+                                      (mCrossings.top().atRightEnd && !(ends[mNextEnd].at < mCrossings.top().at))));
     const PointKey at = crossingFirst ? mCrossings.top().at : ends[mNextEnd].at;
     mEvent.starting.clear();
     mEvent.ending.clear();
     mEvent.crossing.clear();
+    if (crossingFirst && mCrossings.top().atRightEnd) {
+      const Crossing crossing = mCrossings.top();
+      mCrossings.pop();
+      CrossBeforeRightEnd(at, crossing);
+      continue;
+    }
     if (crossingFirst) {
       // (A crossing where no end lies is mostly the event's only one: it is taken from
       // the queue and tried in place before any list is filled.)

@@ -143,12 +143,19 @@ class SweepRun {
     uint32_t end;  // index into mEnds
     SweepSegment* segment;
   };
-  // A crossing ahead of the sweep, found when two segments became neighbours.
+  // A crossing ahead of the sweep, found when two segments became neighbours (a below
+  // b). One whose point rounded past the right end of either is kept at the earlier of
+  // the two ends (`atRightEnd`), ahead of that end's event.
   struct Crossing {
     PointKey at;
     SweepSegment* a;
     SweepSegment* b;
-    bool operator>(const Crossing& o) const { return o.at < at; }
+    bool atRightEnd;
+    bool operator>(const Crossing& o) const {
+      if (o.at < at) return true;
+      if (at < o.at) return false;
+      return o.atRightEnd && !atRightEnd;
+    }
   };
 
   int SideOf(const SweepSegment& s, const Place& p) const;
@@ -173,6 +180,9 @@ class SweepRun {
   // Process for an event where two neighbours cross (their one crossing) and nothing
   // else happens; false (and nothing done) where the full search is needed.
   bool CrossInPlace(const PointKey& at, const Crossing& crossing);
+  // A crossing kept at a right end: the two are linked and, still neighbours, put in
+  // their order after it before the end's event.
+  void CrossBeforeRightEnd(const PointKey& at, const Crossing& crossing);
   // (offLine: a node next to the neighbour whose segment is known to lie off its line,
   // where the walk ends without asking; null when none is known.)
   template <typename Visit>

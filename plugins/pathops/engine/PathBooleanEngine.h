@@ -184,8 +184,13 @@ class PathBooleanEngine {
   ClipVertex* PruneCoveredPart(ClipVertex* path, const ClipVertex* other);
   // The sweep's rings listed in `order` as the engine's result chain.
   ClipVertex* ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, const std::vector<size_t>& order);
-  // Where the edge leaving the vertex runs against other, told at its midpoint (or the
-  // vertex itself), which is written to `probe`.
+  // Where the edge leaving a vertex of a chain not yet made a ring ends: the next vertex,
+  // or at the closing repeat and the vertex before it, the contour's first vertex and the
+  // one after it (looked up only for those two).
+  ClipVertex* RingSuccessor(ClipVertex* vertex);
+  // Where the edge leaving the vertex runs against other: told by the links where it runs
+  // along the other's boundary, else at the vertex it ends at when that meets nothing, else
+  // at its midpoint (or the vertex itself), which is written to `probe`.
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
                           ClipVertex& probe);
   // Whether the edge from the vertex to `following` runs exactly along an edge of the
@@ -203,7 +208,9 @@ class PathBooleanEngine {
   void OrientResult(ClipVertex* result, ContourDirection tracedDirection);
   // Reverses a contour with or without its closing repeat, keeping its first vertex.
   void ReverseRing(ClipVertex* first);
-  bool ContoursCrossProperly(ClipVertex* path);
+  // Whether two edges of the path's contours cross properly, farther than `band` from
+  // each other's ends.
+  bool ContoursCrossProperly(ClipVertex* path, double band);
 
   // While a scope lives, InsideTest answers for these paths from an index of their edges
   // (the paths' edges must not change meanwhile; vertices may be inserted on them).

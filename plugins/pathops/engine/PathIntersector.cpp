@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "BoxIndex.h"
@@ -23,6 +25,10 @@ namespace {
 // How far the alphas of one place on an edge, computed from different crossings, may lie
 // apart: far beyond rounding, far below the spacing of distinct places.
 constexpr double kAlphaRounding = 1e-6;
+
+// How many crossings within rounding of a new one on its edge are passed to put it in
+// its exact order at a corner.
+constexpr int kCornerOrderSteps = 4;
 
 // A walk over the edges of a path's contours (from each vertex whose next is neither
 // null nor its contour's first), one edge a step.
@@ -251,8 +257,19 @@ void PathIntersector::InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex
   // (The walks along edges met many times are charged: each crossing of such an edge
   // steps over those put on it before.)
   size_t walked = 0;
-  if (atA.created) InsertMeetingVertex(atA, s1->OwnStart(), s1->OwnEnd(), walked);
-  if (atB.created) InsertMeetingVertex(atB, s2->OwnStart(), s2->OwnEnd(), walked);
+  if (count == 1 && (atA.created || atB.created)) {
+    // Crossings of one edge with two edges that meet at a corner lie within rounding of
+    // each other where the two edges part by less: their alphas (the distance ratios of
+    // rounded points) tie or come out the wrong way round, and they go in as they lie.
+    EdgeMeeting onA = atA, onB = atB;
+    if (onA.created) OrderAtCorner(onA, s1, s2);
+    if (onB.created) OrderAtCorner(onB, s2, s1);
+    if (onA.created) InsertMeetingVertex(onA, s1->OwnStart(), s1->OwnEnd(), walked);
+    if (onB.created) InsertMeetingVertex(onB, s2->OwnStart(), s2->OwnEnd(), walked);
+  } else {
+    if (atA.created) InsertMeetingVertex(atA, s1->OwnStart(), s1->OwnEnd(), walked);
+    if (atB.created) InsertMeetingVertex(atB, s2->OwnStart(), s2->OwnEnd(), walked);
+  }
   mEngine.ChargeWork(walked);
 }
 
@@ -288,8 +305,22 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       atA.after = atB.after = nullptr;
       Link(atA, atB, s1, s2, pair.count);
     };
+    // A vertex held by an end of the other edge meets that edge there already (a touch
+    // at a corner, a snap of the end, or the end lying on this edge): the crossing found
+    // at the place, with that edge, is it.
+    auto heldByEndOf = [&](const ClipVertex* held, const SweepSegment* s) {
+      for (const ClipVertex* end : {s->OwnStart(), s->OwnEnd()})
+        if (held == end || (end->next == nullptr && held == mEngine.ContourFirstVertex(end))) return true;
+      return false;
+    };
     auto partnerOfBOnly = [&]() {  // A's side free to link, B held elsewhere
-      if (b->exact) {
+      if (a == nullptr && heldByEndOf(b, s1)) {
+        DropIfNew(A, aNew);
+      } else if (b->exact) {
+        const bool twoAtOnePlace = a == nullptr && pair.count == 1 && !bNew;
+        if (twoAtOnePlace && !TouchAtCorner(B, s1, x, y)) {
+          if (const std::optional<EdgeMeeting> twin = TwinAtCorner(B, s2, s1)) return Link(atA, *twin, s1, s2, 1);
+        }
         DropIfNew(A, aNew);
       } else {
         DetachIntersection(B);
@@ -297,7 +328,13 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       }
     };
     auto partnerOfAOnly = [&]() {
-      if (a->exact) {
+      if (b == nullptr && heldByEndOf(a, s2)) {
+        DropIfNew(B, bNew);
+      } else if (a->exact) {
+        const bool twoAtOnePlace = b == nullptr && pair.count == 1 && !aNew;
+        if (twoAtOnePlace && !TouchAtCorner(A, s2, x, y)) {
+          if (const std::optional<EdgeMeeting> twin = TwinAtCorner(A, s1, s2)) return Link(*twin, atB, s1, s2, 1);
+        }
         DropIfNew(B, bNew);
       } else {
         DetachIntersection(A);
@@ -340,6 +377,112 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       }
     }
   }
+}
+
+bool PathIntersector::TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y) {
+  ClipVertex* const held = vertex->partner;
+  if (!held->exact || held->contourId >= 0 || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source)
+    return false;
+  // The corner: the end of the crossed edge within the rounding of the place.
+  const double reach = kOnLineRelative * std::max({std::fabs(x), std::fabs(y), crossed->endsMagnitude});
+  ClipVertex* corner = nullptr;
+  for (ClipVertex* end : {crossed->OwnStart(), crossed->OwnEnd()})
+    if (std::hypot(end->x - x, end->y - y) <= reach) corner = end;
+  if (corner == nullptr || !HeldEdgeEndsAt(held, *corner).has_value()) return false;
+  ClipVertex* const touched = corner->next != nullptr ? corner : mEngine.ContourFirstVertex(corner);
+  if (touched == nullptr || touched->partner != nullptr) return false;
+  DetachIntersection(vertex);
+  const double d2 =
+      (touched->x - vertex->x) * (touched->x - vertex->x) + (touched->y - vertex->y) * (touched->y - vertex->y);
+  vertex->partner = touched;
+  touched->partner = vertex;
+  vertex->partnerT = touched->curveT;
+  touched->partnerT = vertex->curveT;
+  vertex->label = touched->label = VertexLabel::kOverlapOrSnap;
+  vertex->exact = touched->exact = 0;
+  vertex->snapDistance2 = touched->snapDistance2 = d2;
+  ++mSnapsMade;
+  mEngine.RecordOf(touched).hasIntersections = 1;
+  return true;
+}
+
+std::optional<PathIntersector::HeldEdge> PathIntersector::HeldEdgeEndsAt(ClipVertex* held, const ClipVertex& corner) {
+  // Only meeting points the sweep put in lie between the held vertex and the edge's ends.
+  auto walk = [&](auto step, const ClipVertex*& stoppedAt) {
+    const ClipVertex* v = step(held);
+    for (size_t guard = WalkLimit(mEngine.mVerticesMade); v != nullptr && guard > 0; --guard, v = step(v)) {
+      stoppedAt = v;
+      if (v->contourId >= 0 || v->partner == nullptr || SamePosition(*v, corner)) return;
+    }
+    stoppedAt = nullptr;
+  };
+  const ClipVertex* after = nullptr;
+  const ClipVertex* before = nullptr;
+  walk([](const ClipVertex* v) { return v->next; }, after);
+  walk([](const ClipVertex* v) { return v->prev; }, before);
+  auto atCorner = [&](const ClipVertex* v) {
+    return v != nullptr && v->contourNumber == corner.contourNumber && SamePosition(*v, corner);
+  };
+  if (atCorner(after) && before != nullptr) return HeldEdge{before};
+  if (atCorner(before) && after != nullptr) return HeldEdge{after};
+  return std::nullopt;
+}
+
+std::optional<bool> PathIntersector::HeldCrossingFirst(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed) {
+  ClipVertex* const held = vertex->partner;
+  if (held == nullptr || !held->exact || mEngine.RecordOf(held).source == mEngine.RecordOf(vertex).source)
+    return std::nullopt;
+  for (ClipVertex* corner : {crossed->OwnStart(), crossed->OwnEnd()}) {
+    const std::optional<HeldEdge> edge = HeldEdgeEndsAt(held, *corner);
+    if (!edge) continue;
+    const ClipVertex& far = corner == crossed->OwnStart() ? *crossed->OwnEnd() : *crossed->OwnStart();
+    // Along `along`, the crossing with the held edge (corner to edge->farEnd) comes
+    // before the one with the crossed edge (corner to far) when the two turn from the
+    // corner the way the corner lies off `along`.
+    const int turn = Orient2D(*corner, *edge->farEnd, far);
+    const int side = Orient2D(*along->OwnStart(), *along->OwnEnd(), *corner);
+    if (turn == 0 || side == 0) return std::nullopt;
+    return turn * side > 0;
+  }
+  return std::nullopt;
+}
+
+std::optional<PathIntersector::EdgeMeeting> PathIntersector::TwinAtCorner(ClipVertex* vertex, SweepSegment* along,
+                                                                          SweepSegment* crossed) {
+  const std::optional<bool> heldFirst = HeldCrossingFirst(vertex, along, crossed);
+  if (!heldFirst) return std::nullopt;
+  ClipVertex* const after = *heldFirst ? vertex : vertex->prev;
+  if (after == nullptr) return std::nullopt;
+  ClipVertex* const twin = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, vertex->x,
+                                             vertex->y, vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0,
+                                             vertex->curveIndex, -static_cast<int32_t>(vertex->contourNumber));
+  return EdgeMeeting{twin, true, after, 0};
+}
+
+void PathIntersector::OrderAtCorner(EdgeMeeting& meeting, SweepSegment* along, SweepSegment* crossed) {
+  ClipVertex* const start = along->OwnStart();
+  ClipVertex* const end = along->OwnEnd();
+  ClipVertex* const v = meeting.vertex;
+  size_t walked = 0;
+  ClipVertex* after = meeting.after != nullptr ? meeting.after : PlaceByAlpha(v->alpha, start, end, &walked);
+  const double reach = kOnLineRelative * std::max({std::fabs(v->x), std::fabs(v->y), along->endsMagnitude});
+  auto near = [&](const ClipVertex* n) {
+    return n != nullptr && n != start && n != end && std::fabs(n->x - v->x) <= reach && std::fabs(n->y - v->y) <= reach;
+  };
+  // (A few steps: only crossings within rounding of this one are passed.)
+  for (int step = 0; step < kCornerOrderSteps; ++step) {
+    ClipVertex* const next = after->next;
+    if (near(next) && HeldCrossingFirst(next, along, crossed) == std::optional<bool>(true)) {
+      after = next;
+    } else if (near(after) && HeldCrossingFirst(after, along, crossed) == std::optional<bool>(false)) {
+      after = after->prev;
+    } else {
+      break;
+    }
+  }
+  mEngine.ChargeWork(walked);
+  meeting.after = after;
+  meeting.walked = 0;
 }
 
 void PathIntersector::DetachIntersection(ClipVertex* vertex) {
@@ -427,11 +570,14 @@ bool PathIntersector::FindNearSegment(SweepSegment* segment, ClipVertex* vertex,
   // (The walks are charged: past a contour's start they run its whole length.)
   mEngine.ChargeWork(limit - guard);
   if (before == nullptr || after == nullptr) return true;
-  IntersectionPair pair;
-  IntersectSegments(*before, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
-  if (pair.count == 0) return true;
-  IntersectSegments(*vertex, *after, *segment->OwnStart(), *segment->OwnEnd(), pair);
-  return pair.count == 0;
+  // (An edge that meets the segment only at its far end runs from the segment, as one
+  // lying along it up to a vertex they share does: no side of a tooth.)
+  auto meetsBeforeFarEnd = [&](const ClipVertex& far) {
+    IntersectionPair pair;
+    IntersectSegments(far, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
+    return pair.count == 2 || (pair.count == 1 && !(pair.points[0].x == far.x && pair.points[0].y == far.y));
+  };
+  return !meetsBeforeFarEnd(*before) || !meetsBeforeFarEnd(*after);
 }
 
 void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end) {
@@ -442,11 +588,16 @@ void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, 
   };
   ClipVertex* const v = standIn(vertex);
   ClipVertex* const s = standIn(start);
+  // Exact contact is the sweep's. A vertex exactly off the segment's line whose distance
+  // rounds to nothing is linked by no crossing: it is snapped over the least distance.
+  if (distance2 == 0) {
+    if (Orient2D(*s, *end, *v) == 0) return;
+    distance2 = std::numeric_limits<double>::min();
+  }
   if (v->partner != nullptr) {
     if (v->exact || !(distance2 < v->snapDistance2)) return;
     DetachIntersection(v);
   }
-  if (distance2 == 0) return;
 
   ClipVertex foot;  // the origin for an edge of zero length
   const double ex = end->x - s->x, ey = end->y - s->y;

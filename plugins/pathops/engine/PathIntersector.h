@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -56,6 +57,32 @@ class PathIntersector {
                                    double alpha);
   // Puts a created meeting vertex into its edge from start to end.
   void InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex* start, ClipVertex* end, size_t& walked);
+  // One place holds one meeting. Where an edge crosses two edges of the other operand
+  // that meet at a corner, and the two crossings round to the one vertex at the place,
+  // within rounding of the corner, the edge passes the corner within rounding and cuts
+  // off no more than that: the vertex's crossing held with the first edge (put in by the
+  // sweep, on an edge ending at the corner) becomes a touch at the corner, in the place
+  // of the two crossings. `crossed` is the second edge, (x, y) the place.
+  // True when it did.
+  bool TouchAtCorner(ClipVertex* vertex, SweepSegment* crossed, double x, double y);
+  // Where the corner lies farther off: the two crossings are two, at one place. A twin
+  // of the vertex (on the edge `along`), put before or after it as the two crossings lie
+  // along the edge exactly, takes the crossing with `crossed`: the meeting to link.
+  std::optional<EdgeMeeting> TwinAtCorner(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed);
+  // Whether the crossing `vertex` (on `along`) holds comes before the crossing of `along`
+  // with `crossed`, when the edge it holds and `crossed` meet at a corner: exact, from
+  // orientations of the corner and the edges' far ends; none where they do not.
+  std::optional<bool> HeldCrossingFirst(ClipVertex* vertex, SweepSegment* along, SweepSegment* crossed);
+  // A meeting made on `along` for its crossing with `crossed`, placed after the vertices
+  // within rounding of it whose crossings come first at a corner, and before those whose
+  // come after.
+  void OrderAtCorner(EdgeMeeting& meeting, SweepSegment* along, SweepSegment* crossed);
+  // The edge a meeting vertex held by the sweep lies on, when one of its ends stands at
+  // the corner's place: its other end (a vertex of the edge as the sweep took it).
+  struct HeldEdge {
+    const ClipVertex* farEnd;
+  };
+  std::optional<HeldEdge> HeldEdgeEndsAt(ClipVertex* held, const ClipVertex& corner);
   void DetachIntersection(ClipVertex* vertex);
   void ClearIntersection(ClipVertex* vertex);
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);

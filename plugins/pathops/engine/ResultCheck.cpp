@@ -59,6 +59,25 @@ int RegionSide(const PathEdgeIndex& index, const ClipVertex& p, double band, siz
   return crossings & 1;
 }
 
+// Whether both edges at a vertex of a contour (first vertex c) are cut by the other
+// operand within `band` of one place: the vertex is the tip of a hair no wider than the
+// band where it is cut off, which a result written in doubles cannot hold (its two cuts
+// at one place, it would be a spike there and back).
+bool TipCutOffAtOnePlace(const ClipVertex* c, const ClipVertex& v, double band) {
+  // (Past either end of the chain the ring goes on at the other, over a closing repeat
+  // where the chain keeps one.)
+  const ClipVertex* before = v.prev;
+  const ClipVertex* after = v.next;
+  if (before == nullptr) {
+    const ClipVertex* last = LastVertex(const_cast<ClipVertex*>(c));
+    before = last != c && SamePosition(*last, *c) ? last->prev : last;
+  }
+  if (after == nullptr) after = SamePosition(v, *c) ? c->next : c;
+  return before != nullptr && after != nullptr && before != &v && after != &v && before->partner != nullptr &&
+         after->partner != nullptr && std::fabs(before->x - after->x) <= band &&
+         std::fabs(before->y - after->y) <= band;
+}
+
 template <typename Visit>
 void ForEachVertexAndMidpoint(ClipVertex* path, Visit&& visit) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
@@ -74,7 +93,7 @@ void ForEachVertexAndMidpoint(ClipVertex* path, Visit&& visit) {
 
 }  // namespace
 
-bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
+bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path, double band) {
   if (path == nullptr) return false;
   // The sweep walks chains: contours traced without their closing repeat get one for
   // the check and lose it again.
@@ -93,7 +112,13 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
       const ClipVertex& a2 = *s1->right;
       const ClipVertex& b1 = *s2->left;
       const ClipVertex& b2 = *s2->right;
-      crossing = Orient2D(a1, a2, b1) * Orient2D(a1, a2, b2) < 0 && Orient2D(b1, b2, a1) * Orient2D(b1, b2, a2) < 0;
+      if (!(Orient2D(a1, a2, b1) * Orient2D(a1, a2, b2) < 0 && Orient2D(b1, b2, a1) * Orient2D(b1, b2, a2) < 0)) return;
+      // An end within the band of the other edge: a crossing that moving that end by
+      // no more than the band undoes (where a meeting of one operand's edge with the
+      // other's corner was taken as a touch at the corner).
+      const double band2 = band * band;
+      crossing = !(PointSegmentDistance2(a1, a2, b1) <= band2 || PointSegmentDistance2(a1, a2, b2) <= band2 ||
+                   PointSegmentDistance2(b1, b2, a1) <= band2 || PointSegmentDistance2(b1, b2, a2) <= band2);
     });
   }
   for (ClipVertex* repeat : added) DeleteVertex(repeat);
@@ -101,7 +126,6 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
 }
 
 bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex* result) {
-  if (ContoursCrossProperly(result)) return false;
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(mPathA, minX, maxX, minY, maxY, true);
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
@@ -111,6 +135,7 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
   // The snapping distance, and the rounding of computed crossing points: no wider, or
   // a result that swallowed a near neighbour would pass.
   const double band = mTolerance * 1.01 + magnitude * kOnLineRelative;
+  if (ContoursCrossProperly(result, band)) return false;
   const PathEdgeIndex indexA(mPathA), indexB(mPathB), indexResult(result);
   bool sound = true;
   size_t visited = 0;
@@ -154,7 +179,7 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
         } else {
           kept = isA ? other == 0 : false;
         }
-        if (kept && RegionSide(indexResult, *v, band) == 0) sound = false;
+        if (kept && RegionSide(indexResult, *v, band) == 0 && !TipCutOffAtOnePlace(c, *v, band)) sound = false;
       }
     }
   };

@@ -8,8 +8,6 @@
 
 #include "ExactPredicates.h"
 
-using path_engine::kDoubleEpsilon;
-
 namespace {
 
 double DistanceRatio(double px, double py, const ClipVertex& from, double lengthSquared) {
@@ -129,7 +127,9 @@ double PointSegmentDistance2(double s1x, double s1y, double s2x, double s2y, dou
   const double dx = s2x - s1x, dy = s2y - s1y;
   const double length2 = dx * dx + dy * dy;
   double nx = s1x, ny = s1y;
-  if (!(length2 < kDoubleEpsilon)) {
+  // Only a segment of no length is its start: a short one (a piece between two meeting
+  // points a rounding apart) is measured to as any other, whatever the scale.
+  if (length2 > 0) {
     const double f = ((px - s1x) * dx + (py - s1y) * dy) / length2;
     if (f > 1) {
       nx = s2x, ny = s2y;

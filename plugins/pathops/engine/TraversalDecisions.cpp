@@ -171,7 +171,11 @@ ClipVertex* ResultTracer::FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted
   }
   if (q == nullptr) return nullptr;
 
-  // The two rings must leave the pair in nearly the same direction.
+  // The two rings must run the same way through the pair: not when the vertex after one
+  // is linked to the vertex before the other (the two sides of a sliver, however thin,
+  // leave it in nearly the same direction), nor when they leave it far apart.
+  auto linked = [](const ClipVertex* a, const ClipVertex* b) { return a->partner != nullptr && a->partner == b; };
+  if (linked(q->next, r->prev) || linked(r->next, q->prev)) return nullptr;
   ClipVertex* onQ = q->next;
   ClipVertex* onR = r->next;
   for (size_t guard = WalkLimit(mEngine.mVerticesMade); onQ->exact && onQ != q && guard > 0; --guard) {
@@ -221,7 +225,9 @@ int ResultTracer::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, Vert
     ClipVertex* y = x->partner;
     if (y == nullptr) return 0;
     if (y->label == wanted) {
-      if (y->contourNumber == p->contourNumber && origin != p && y != p->next && p != origin->partner) {
+      // (The wanted vertex ahead being the contour's own start, the run from the partner
+      // closes the contour there, which is no run traced before.)
+      if (y->contourNumber == p->contourNumber && origin != p && y != origin && y != p->next && p != origin->partner) {
         ClipVertex* back = y;
         ClipVertex* forward = p->next;
         for (size_t steps = WalkLimit(mEngine.mVerticesMade); back != nullptr && forward != nullptr && steps > 0;

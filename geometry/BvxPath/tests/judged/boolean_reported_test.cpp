@@ -1,7 +1,8 @@
 // The reported cases of the kernel's area operations, each judged exactly: two thin
 // quadrilaterals that are nearly one another, a triangle against a cubic sliver, quadratics
-// that nearly coincide, and a small square united with one at 1e300, far below the
-// tolerance the large one sets.
+// that nearly coincide, small operands beside large ones, four contours from 1e-41 to 9e27
+// united, and a small square united with one at 1e300, far below the tolerance the large
+// one sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(repor
                          [](const ::testing::TestParamInfo<ReportedBoolean>& info) {
                            return std::string(info.param.name);
                          });
+
+// Four contours of quadratics and cubics with coordinates from 1e-41 to 9e27, united with
+// nothing: where a contour passes several nodes within the tolerance of one another, its
+// parameters alone did not show it, and the answer was 45 % too large.
+TEST(JudgedBooleanReported, FourContoursFrom1em41To9e27) {
+  const std::string contours =
+      "M 0.0 0.0 C -0.02223968505859375 -5.445293481898261e-06 8.712468843441457e-05 "
+      "-3.3147068423389214e-10 -2097185.75 -1.4122800745637427e+25 Q -1.914782387757441e-06 "
+      "-4.759839612233918e-06 -3.5269413740739622e+25 -3.53480406815108e+25 Q "
+      "-5.445526312541915e-06 -1.9073900148214307e-06 -5.44529302715091e-06 "
+      "-3.5229084546508475e+25 Q 1.839974948581701e-40 -3.5333336320641044e+25 "
+      "-1.4122800745637427e+25 -1.7281178478961681e+25 Q 5.716053485870361 "
+      "-2.7503062396232814e+25 1.6780393566160144e-38 -9.671407709838538e+24 Q "
+      "-3.199326276987677e+25 3.0042266845703125 -5.6250180266740715e-39 "
+      "-3.5348091410057003e+25 C 0.0 -6.789392178697572e+24 -1.042698865294069e+25 "
+      "3.003920555114746 -5.6250138227786785e-39 -3.5064161431117474e+25 Q "
+      "-3.521994649066296e+25 -3.5244738914698026e+25 6.554433437032899e-41 "
+      "-5.443896043288987e-06 Z M -3.5229084546508475e+25 -3.53333501556991e+25 Q "
+      "-3.5244738914698026e+25 6.159827789479031e-41 -5.446107934403699e-06 "
+      "-1.2118982818378065e+25 Q 8.391115334223437e-41 -5.4453162192658056e-06 "
+      "2.4073764137503954e-35 -3.5365159260011202e+25 Q -1.4122800745637427e+25 "
+      "9.440663221149753e-38 -8.760020136833191e-05 -3.5317817997189036e+25 Q "
+      "-3.534792308351733e+25 -7.068394469669318e+27 1.2992299692720128e+16 "
+      "-1.4122800745637427e+25 Q 6.554433437032899e-41 -5.44529302715091e-06 "
+      "-3.534792308351733e+25 -3.5347697110902427e+25 Q -6.971092261665035e-06 "
+      "1.288764087803429e-05 -1532713728.0 5.3183186343842274e-39 Q -3.53480406815108e+25 "
+      "-3.4894693499155314e+25 -5.431672434497159e-06 -9.049098414466765e+27 Z M "
+      "-2.7610915897145775e+25 -2.7612214086759962e+25 Q -1.4122800745637427e+25 "
+      "-1.7281178478961681e+25 1.156071233067974e-41 -1.9073486328125e-06 Z M "
+      "2.696378505580642e+22 -3.5347503420089653e+25 Q -5.4453162192658056e-06 "
+      "-5.44529302715091e-06 -3.5317873337421257e+25 -3.5244738914698026e+25 Z";
+  expectRowJudgedSound(region_judge::TableRow{"four contours from 1e-41 to 9e27", {contours}});
+}
 
 // Each square judged on its own against the answer's contours near it, with the tolerance
 // of that square alone: the kernel's tolerance for both together (1e-5 of 1e300) would

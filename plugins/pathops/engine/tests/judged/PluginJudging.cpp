@@ -3,19 +3,17 @@
 // every row of the tables is a well-defined region.
 #include "PluginJudging.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "EngineCall.h"
+#include "EngineNodeList.h"
 #include "NativePathOperation.pb.h"
 #include "PlacedInputs.h"
 #include "PlacedPathText.h"
 #include "region_judge/Flattening.h"
-#include "region_judge/OutlineDistance.h"
 #include "region_judge/PathText.h"
 #include "region_judge/Verdict.h"
 #include "util/CommonError.h"
@@ -74,10 +72,33 @@ OperandMeasures Measure(const std::vector<std::string>& operands) {
   return m;
 }
 
+google::protobuf::RepeatedPtrField<NativePathOperation::PathData> SentAtScale(const std::vector<std::string>& sent,
+                                                                              double scale) {
+  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+  for (const std::string& text : sent) {
+    NativePathOperation::PathData* data = paths.Add();
+    data->set_path(text);
+    data->mutable_transform()->set_a(scale);
+    data->mutable_transform()->set_d(scale);
+  }
+  return paths;
+}
+
+// The operands' values where they are (the handler's are in the group frame by then).
+std::string WeldOfPlacedValues(const std::vector<std::string>& operands) {
+  const PlacedInputs placed = PlaceInputs(SentAtScale(operands, 1), {}, "Weld");
+  std::vector<PathNodeList> nodes;
+  for (const std::vector<_SVGPathDataNode>& input : placed.transformed) nodes.push_back(EngineNodeList(input, 0, 0));
+  std::string welded;
+  if (operands.size() > 2 && engine_call::WeldPathNodes(nodes, "Weld", welded)) return welded;
+  return engine_call::WeldPathTexts(operands, "Weld");
+}
+
 std::string RunPluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
   const std::vector<std::string>& in = row.operands;
   switch (operation) {
     case PluginOperation::kWeld: return engine_call::WeldPathTexts(in, "Weld");
+    case PluginOperation::kWeldOfPlacedValues: return WeldOfPlacedValues(in);
     case PluginOperation::kAAndB:
       return engine_call::CombinePathTexts(in[0], in[1], BooleanOperation::kIntersection, "Slice");
     case PluginOperation::kAMinusB:
@@ -90,7 +111,8 @@ std::string RunPluginOperation(const region_judge::TableRow& row, PluginOperatio
 
 region_judge::RegionOperation RegionOperationOf(PluginOperation operation) {
   switch (operation) {
-    case PluginOperation::kWeld: return region_judge::RegionOperation::kUnion;
+    case PluginOperation::kWeld:
+    case PluginOperation::kWeldOfPlacedValues: return region_judge::RegionOperation::kUnion;
     case PluginOperation::kAAndB: return region_judge::RegionOperation::kIntersection;
     case PluginOperation::kAMinusB: return region_judge::RegionOperation::kFirstMinusSecond;
     case PluginOperation::kBMinusA: return region_judge::RegionOperation::kSecondMinusFirst;
@@ -106,6 +128,7 @@ const char* PluginOperationName(PluginOperation operation) {
     case PluginOperation::kAAndB: return "slice A and B";
     case PluginOperation::kAMinusB: return "slice A minus B";
     case PluginOperation::kBMinusA: return "slice B minus A";
+    case PluginOperation::kWeldOfPlacedValues: return "weld of the placed values";
   }
   return "?";
 }
@@ -122,97 +145,58 @@ double SlicePieceStrip(const std::vector<std::string>& operands, double pieceExt
   return PluginStrip(operands) + std::sqrt(2.0) * HalfDecimalUnit(pieceExtent, kSliceWrittenDigits);
 }
 
-void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
-                             const std::string& answer, double strip, const std::string& heading) {
-  region_judge::CaseToJudge judged;
-  for (const std::string& text : operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
-  judged.operation = operation;
-  judged.result = answer;
-  judged.strip = strip;
-  const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
-  EXPECT_TRUE(verdict.passed) << heading << ": " << verdict.report << region_judge::DescribeCase(judged, 2000);
-  std::vector<region_judge::PathShape> shapes;
-  std::optional<region_judge::Box> all;
-  for (const std::string& text : operands) {
-    shapes.push_back(region_judge::ReadPathText(text));
-    if (const auto box = region_judge::ShapeBox(shapes.back())) all = all ? region_judge::Join(*all, *box) : *box;
-  }
-  const double bound = region_judge::FlatteningBound(all ? region_judge::Extent(*all) : 0, strip);
-  const std::optional<region_judge::Point> astray =
-      region_judge::OutlineStrayingBeyond(region_judge::ReadPathText(answer), shapes, strip, bound);
-  EXPECT_FALSE(astray) << heading << ": the outline strays beyond " << strip << " of the operands' at ("
-                       << (astray ? astray->x : 0) << ", " << (astray ? astray->y : 0) << ")\n"
-                       << region_judge::DescribeCase(judged, 2000);
-}
-
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
   region_judge::CaseToJudge judged;
   for (const std::string& text : row.operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
   judged.operation = RegionOperationOf(operation);
   judged.strip = PluginStrip(row.operands);
   const std::string heading = row.name + ", " + PluginOperationName(operation) + ": ";
+  PluginJudgement judgement;
+  judgement.operation = operation;
   try {
     judged.result = RunPluginOperation(row, operation);
   } catch (CommonError* thrown) {
     const std::unique_ptr<CommonError> error(thrown);
-    return PluginJudgement{false, 0,
-                           heading + "refused: " + error->message + "\n" + region_judge::DescribeCase(judged, 2000)};
+    judgement.refused = true;
+    judgement.failure = heading + "refused: " + error->message + "\n" + region_judge::DescribeCase(judged, 2000);
+    return judgement;
   }
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
-  const double mismatch = std::max(verdict.mismatch.evenOdd.area, verdict.mismatch.nonZero.area);
-  if (verdict.passed) return PluginJudgement{true, mismatch, ""};
-  return PluginJudgement{false, mismatch, heading + verdict.report + region_judge::DescribeCase(judged, 2000)};
+  judgement.passed = verdict.passed;
+  judgement.mismatch = std::max(verdict.mismatch.evenOdd.area, verdict.mismatch.nonZero.area);
+  judgement.answer = judged.result;
+  if (!verdict.passed) judgement.failure = heading + verdict.report + region_judge::DescribeCase(judged, 2000);
+  return judgement;
 }
 
-void ExpectRowJudgedSound(const region_judge::TableRow& row) {
-  std::vector<PluginOperation> operations{PluginOperation::kWeld};
-  if (row.operands.size() == 2)
-    operations.insert(operations.end(),
-                      {PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA});
-  for (const PluginOperation operation : operations) {
-    const PluginJudgement judgement = JudgePluginOperation(row, operation);
-    EXPECT_TRUE(judgement.passed) << judgement.failure;
-  }
-  if (row.operands.size() < 3) return;
-  try {
-    ExpectWeldAsItsFold(row.operands, RunPluginOperation(row, PluginOperation::kWeld), row.name);
-  } catch (CommonError* thrown) {
-    const std::unique_ptr<CommonError> error(thrown);
-    ADD_FAILURE() << row.name << ", the pairwise fold: refused: " << error->message;
-  }
-}
-
-void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::string& weld,
-                         const std::string& heading) {
+std::string PairwiseFold(const std::vector<std::string>& operands) {
   std::string fold = operands.front();
   for (size_t k = 1; k < operands.size(); ++k)
     fold = engine_call::CombinePathTexts(fold, operands[k], BooleanOperation::kUnion, "Weld");
+  return fold;
+}
+
+double FoldStrip(const std::vector<std::string>& operands) {
   // Each union of the fold writes its answer and the next reads it again, and the crossings
   // computed from what it read carry that reading's rounding a few times over (the fraction
   // 2^-23 of itself, as the node lists' tests measure it): the fold keeps within the strip
   // and that once for each union, the weld within the strip once.
   const double unions = static_cast<double>(operands.size() - 1);
-  const double strip = (unions + 2) * PluginStrip(operands) +
-                       unions * kReadingCarriedRelative * std::min(Measure(operands).magnitude, 1.0);
-  ExpectAnswerJudgedSound({fold}, region_judge::RegionOperation::kUnion, weld, strip,
-                          heading + ", weld against the pairwise fold");
+  return (unions + 2) * PluginStrip(operands) +
+         unions * kReadingCarriedRelative * std::min(Measure(operands).magnitude, 1.0);
 }
 
-std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale) {
-  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
-  for (const std::string& text : sent) {
-    NativePathOperation::PathData* data = paths.Add();
-    data->set_path(text);
-    data->mutable_transform()->set_a(scale);
-    data->mutable_transform()->set_d(scale);
-  }
-  const PlacedInputs placed = PlaceInputs(paths, {}, "Weld");
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale,
+                                         region_judge::Point* groupOffset) {
+  const PlacedInputs placed = PlaceInputs(SentAtScale(sent, scale), {}, "Weld");
+  if (groupOffset) *groupOffset = region_judge::Point{placed.groupOffset.x, placed.groupOffset.y};
   std::vector<std::string> texts;
   for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
   return texts;
 }
 
-std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale) {
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale,
+                                          region_judge::Point* groupOffset) {
   const _MATRIXDOUBLE matrix(scale, 0, 0, scale, 0, 0);
   _SVGContours placed[2];
   const std::string* sent[2] = {&sentA, &sentB};
@@ -224,6 +208,7 @@ std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::s
   }
   const double minX = std::min(placed[0].boundingRect.origin.x, placed[1].boundingRect.origin.x);
   const double minY = std::min(placed[0].boundingRect.origin.y, placed[1].boundingRect.origin.y);
+  if (groupOffset) *groupOffset = region_judge::Point{minX, minY};
   std::vector<std::string> texts;
   for (_SVGContours& p : placed) {
     p.SetAllContourTransform(_MATRIXDOUBLE(1, 0, 0, 1, -minX, -minY));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "region_judge/PathText.h"
 #include "region_judge/RegionComparison.h"
 #include "region_judge/TableRows.h"
 
@@ -16,6 +17,10 @@ enum class PluginOperation {
   kAAndB,    // the slice's A intersect B
   kAMinusB,  // the slice's A minus B
   kBMinusA,  // the slice's B minus A
+  // The union as the weld handler hands three operands or more to the engine: their
+  // placed values themselves, which the engine takes exactly where it would round the
+  // fractions of their texts (fewer go as texts, as kWeld).
+  kWeldOfPlacedValues,
 };
 
 const char* PluginOperationName(PluginOperation operation);
@@ -29,9 +34,12 @@ const char* PluginOperationName(PluginOperation operation);
 double PluginStrip(const std::vector<std::string>& operands);
 
 struct PluginJudgement {
+  PluginOperation operation = PluginOperation::kWeld;
   bool passed = false;
   double mismatch = 0;  // the larger of the two readings'
   std::string failure;  // what failed and the case, when it did
+  bool refused = false;
+  std::string answer;  // the engine's, empty when it refused
 };
 
 // Runs the operation and judges its answer; a refusal of the operands fails.
@@ -39,7 +47,8 @@ PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOp
 
 // Every operation of the row (weld, and the slice's three pieces for two operands; the weld
 // of three or more against the pairwise fold too), each failure added to the running test
-// with the row's name.
+// with the row's name. It and the other Expect functions below add to a running test:
+// RowJudgedSound.cpp, the test programs only.
 void ExpectRowJudgedSound(const region_judge::TableRow& row);
 
 // PluginStrip for a piece of the slice handler's answer, written with six significant
@@ -56,11 +65,20 @@ void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_ju
 // unions in pairs, in order, by region and outline.
 void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::string& weld, const std::string& heading);
 
+// The fold of the operands' unions in pairs, in order, as the engine answers it, and the
+// width it keeps within: the strip, and that once more for each union (each reads the
+// answer the one before wrote).
+std::string PairwiseFold(const std::vector<std::string>& operands);
+double FoldStrip(const std::vector<std::string>& operands);
+
 // The texts the handlers hand the engine for inputs the host placed with a transform of
 // a = d = `scale`: the weld's (PlaceInputs, the group moved to the origin by the bounds of
 // the flattened inputs) and the slice's (the group moved by the corners of the two
-// placed rectangles).
-std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale);
-std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale);
+// placed rectangles). Where `groupOffset` is given, it is set to the group's offset the
+// answer carries (where the host puts the answers back).
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale,
+                                         region_judge::Point* groupOffset = nullptr);
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale,
+                                          region_judge::Point* groupOffset = nullptr);
 
 }  // namespace pathops_judged

@@ -4,7 +4,11 @@
 // cubics crossed by their chords, a frame and a repeated square read under parity, nearly
 // identical operands with a cubic, well-defined operands refused, three operands with edges
 // on one line (welded once against the fold of their unions in pairs too), and cubic pieces
-// ended or started at a tag far along the cubic from their vertex.
+// ended or started at a tag far along the cubic from their vertex; and operands that nearly
+// meet, at sizes from a hundred to a million units: an edge leaning by a unit in the last
+// place across another operand's edges, vertices printed within rounding of each other, a
+// vertex within 0.005 of another operand's, two contours sharing a spike, a cubic's gap of
+// 1e-6, and the near-degenerate generator's finds (handed to the engine as found too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +35,9 @@ struct ReportedWeldSlice {
   std::vector<std::string> operands;  // as the host sent them
   std::vector<double> hostScales;     // the transforms' a = d, each answered
   bool slice;                         // sliced, else welded
+  // Found in the group frame by the near-degenerate generator: also handed to the
+  // engine as they are (the handler's move to the group's corner changes their numbers).
+  bool asFound = false;
 };
 
 // The host scales that make an operand of `size` units large each of the sizes from a
@@ -39,6 +46,27 @@ std::vector<double> ScalesToSizes(double size) {
   std::vector<double> scales;
   for (const double to : {100.0, 137.0, 1234.0, 12345.0, 123456.0, 271828.0, 1e6}) scales.push_back(to / size);
   return scales;
+}
+
+// The scale the operands were reported at, then those that make them (together) each of
+// the sizes.
+std::vector<double> ReportedAndSized(const std::vector<std::string>& operands, double reportedScale) {
+  std::string all;
+  for (const std::string& text : operands) all += text + " ";
+  std::vector<double> scales{reportedScale};
+  for (const double scale : ScalesToSizes(region_judge::TextExtent(all))) scales.push_back(scale);
+  return scales;
+}
+
+ReportedWeldSlice AtEverySize(const char* name, std::vector<std::string> operands, double reportedScale, bool slice) {
+  std::vector<double> scales = ReportedAndSized(operands, reportedScale);
+  return {name, std::move(operands), std::move(scales), slice};
+}
+
+ReportedWeldSlice FoundAtEverySize(const char* name, std::vector<std::string> operands, bool slice) {
+  ReportedWeldSlice found = AtEverySize(name, std::move(operands), 1, slice);
+  found.asFound = true;
+  return found;
 }
 
 std::vector<ReportedWeldSlice> ReportedWeldSlices() {
@@ -111,6 +139,88 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
       {"SliceOfCubicWithItsFirstControlPointOnItsStart",
        {"M 150 200 C 150 200 860 220 900 780 Z", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z"},
        ScalesToSizes(1000),
+       true},
+      AtEverySize("SliceAcrossAnEdgeLeaningByARoundingUnit",
+                  {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
+                  true),
+      AtEverySize("WeldAcrossAnEdgeLeaningByARoundingUnit",
+                  {"M 10 2000 L 10.000000000000002 0 L 20 0 L 20 2000 Z", "M 0 600 L 30 600 L 30 500 L 0 500 Z"}, 1,
+                  false),
+      AtEverySize("SliceOfPrintedVerticesWithinRoundingOfEachOther",
+                  {"M 208.333 416.667 L 0 208.333 L 0 0 L 2500 0 L 2500 208.333 L 2083.33 625 L 1666.67 208.333 L 1250 "
+                   "625 L 833.333 208.333 L 625.000167 416.666834 L 625.000333 416.666667 L 625.000333 833.333667 L "
+                   "208.333333 833.333667 L 208.333333 416.667 Z",
+                   "M 1041.6666666666667 416.6666666666667 L 1458.3333333333335 416.6666666666667 L "
+                   "1458.3333333333335 833.3333333333334 L 1041.6666666666667 833.3333333333334 Z"},
+                  1, true),
+      AtEverySize("SliceWithAVertexNearAnotherOperandsVertex",
+                  {"M 3061.56 8428.180000133329 L 6765.06 12345.00000013333 L 3061.56 9876.000000133328 Z M 3061.56 "
+                   "8428.180000133329 L 0 10258.690000133329 L 3061.56 7407.000000133328 Z",
+                   "M 0 10258.69499937195 L 5530.559999536857 0 L 4414.627949308957 7619.179686869537 Z"},
+                  1, true),
+      AtEverySize("SliceOfQuadrilateralsSharingAnEdgeAtOddSizes",
+                  {"M 1000 310.9479675292969 L 771.5703735351562 82.51837158203125 L 205.8848876953125 "
+                   "648.203857421875 L 448.6810302734375 891 L 641.9112548828125 891 L 1000 532.9113159179688 L 1000 "
+                   "310.9479675292969 Z",
+                   "M 771.5703735351562 82.51837158203125 L 1110.981689453125 421.92962646484375 L 545.2962036132812 "
+                   "987.6150512695312 L 205.88494873046875 648.2037963867188 Z"},
+                  0.9001048437551161, true),
+      AtEverySize("SliceOfContoursSharingASpike",
+                  {"M 38.454 101.406 L 228.170 0 L 994.822 407.004 L 997.628 256.659 L 1000.000 264.477 L 272.684 "
+                   "451.956 Z",
+                   "M 994.822 407.004 L 997.628 256.659 L 1000 264.477 L 446.318 407.199 Z"},
+                  1, true),
+      AtEverySize("WeldOfContoursSharingASpike",
+                  {"M 38.454 101.406 L 228.170 0 L 994.822 407.004 L 997.628 256.659 L 1000.000 264.477 L 272.684 "
+                   "451.956 Z",
+                   "M 994.822 407.004 L 997.628 256.659 L 1000 264.477 L 446.318 407.199 Z"},
+                  1, false),
+      FoundAtEverySize("SliceAcrossALyingEdgeLeaningByRoundingUnits",
+                       {"M 200 -2 L -800 -2 L -800 5 Z", "M 3.3231295579147 -3 L 80 500 L 3.3231295579 500 Z"}, true),
+      FoundAtEverySize("SliceOfAThinTriangleWithItsCopy", {"M 0 0 L 10 10 L 9 11 Z", "M 0 0 L 10 10 L 9 11 Z"}, true),
+      FoundAtEverySize("SliceCuttingACornerWithinRoundingOfIt",
+                       {"M 1597.385542833217 1062.266 L 800 1396 L 1100 1000 L 906.6350826660928 1457.0705192695605 L "
+                        "1387.97805674505 0 Z",
+                        "M 906.6350826660928 1457.0705192695605 L 1387.9780567450507 0 L 1000 1000 Z"},
+                       true),
+      FoundAtEverySize("WeldOfAnEdgeWithinARoundingUnitOfUprightOnAVertex",
+                       {"M 0 0 L 497 21080.0029 L 7000 21080.0029 L 7000 50000 L 497 50000 L 497.0629559999943 49900 Z",
+                        "M 497.062955999994 21080.0029 L 7300 21080.0029 L 497.0629559999943 50000 Z"},
+                       false),
+      FoundAtEverySize("SliceOfATriangleOnTheLinesOfASelfCrossingOperand",
+                       {"M 1621.67627975395 18669.50045277367 L 6102.7352861458985 13008.67373538 L "
+                        "2132.9796467120373 16341.950776159936 L 8678 11050 L 3000 10000 Z",
+                        "M 1621.676279753951 18669.50045277367 L 2132.9796467120373 16341.950776159936 L "
+                        "6102.7352861459 13008.67373538 Z"},
+                       true),
+      FoundAtEverySize("SliceLeavingAHoleThroughTheOrigin",
+                       {"M 458.4160606099945 1096.57969583076 L 0 0 L 600 700 Z",
+                        "M 0 0 L 550 700 L 458.4160606099945 1096.57969583076 L 500 1000 Z"},
+                       true),
+      FoundAtEverySize("SliceAcrossAThinTipFarOut",
+                       {"M 4181815.66 8414899.5 L 4200000 8e+06 L 4198288.4 8424900.7 L 4160300.06 8401836.6 Z",
+                        "M 4e+06 8400000 L 4e+06 8e+06 L 4160300.06 8401836.7 L 4161000 8e+06 Z"},
+                       true),
+      FoundAtEverySize("SliceAcrossAThinTipWithAShortEdge",
+                       {"M 55465.1 2e-06 L 55465.1 0 L 86758.90000041536 59360.8 Z",
+                        "M 30000 1e+05 L 86758.9 59360 L 60000 2e-06 Z"},
+                       true),
+      FoundAtEverySize("SliceOfTrianglesTipToTip",
+                       {"M -60 -100 L -61.7 106.86753482699974 L 123.4 0 Z",
+                        "M -200 -100 L -215.65 -86.02685484039 L -61.69999999981488 106.86753482689288 Z"},
+                       true),
+      FoundAtEverySize("SliceOfTrianglesTipToTipWithinRounding",
+                       {"M 40 90 L 90.94260954883748 95.482774786264 L 95.483 47 Z",
+                        "M 60 90 L 60 100 L 90.94260954884203 95.4827747862156 Z"},
+                       true),
+      FoundAtEverySize(
+          "SliceOfATipARoundingUnitFromAVertexFarOut",
+          {"M 4375000 2663600 L 4375200 2665000 L 4375290.524896128 2664131.3638314437 L 4374900 2663700 Z",
+           "M 4375080 2664300 L 4375130 2664300 L 4375290.524896128 2664131.363831443 Z"},
+          true),
+      {"SliceOfCubicWithTinyGapWithItsCopy",
+       {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
+       {1, 10, 100},
        true},
   };
 }
@@ -209,6 +319,21 @@ TEST_P(JudgedWeldSliceReported, AnswerIsTheRegionAtEverySizeAndOrder) {
         ADD_FAILURE() << heading << ": refused: " << error->message;
       }
     } while (std::next_permutation(each.begin(), each.end()));
+  }
+  if (!reported.asFound) return;
+  for (const bool turned : {false, true}) {
+    std::vector<std::string> found = reported.operands;
+    if (turned) std::reverse(found.begin(), found.end());
+    const region_judge::TableRow row{reported.name + std::string(" as found") + (turned ? ", turned round" : ""),
+                                     found};
+    const std::vector<PluginOperation> operations =
+        reported.slice ? std::vector<PluginOperation>{PluginOperation::kAAndB, PluginOperation::kAMinusB,
+                                                      PluginOperation::kBMinusA}
+                       : std::vector<PluginOperation>{PluginOperation::kWeld};
+    for (const PluginOperation operation : operations) {
+      const PluginJudgement judgement = JudgePluginOperation(row, operation);
+      EXPECT_TRUE(judgement.passed) << judgement.failure;
+    }
   }
 }
 
