@@ -76,13 +76,21 @@ std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
 
 bool boxesPlainlyFinite(std::span<const Rectangle> boxes) {
   // A group's box runs from its leaves' least to their greatest edges: with every edge
-  // finite and within 2^1000 of 0, its extents and far edges are finite too.
-  constexpr double plainlyFinite = 0x1p1000;
-  const auto within = [](double value) { return std::fabs(value) <= plainlyFinite; };
-  return std::all_of(boxes.begin(), boxes.end(), [&](const Rectangle& box) {
-    return box.isFinite() && within(box.minX()) && within(box.maxX()) && within(box.minY()) &&
-           within(box.maxY());
-  });
+  // finite and within 2^1000 of 0, its extents and far edges are finite too. A box's edges
+  // lie within its origin's magnitude and its extent's together. x - x is 0 for every
+  // finite x and NaN for any other: the sum stays 0 exactly when every field is finite, told
+  // without a branch per box.
+  double nonFinite = 0;
+  double largest = 0;
+  for (const Rectangle& box : boxes) {
+    const double x = std::fabs(box.origin.x) + std::fabs(box.size.width);
+    const double y = std::fabs(box.origin.y) + std::fabs(box.size.height);
+    nonFinite += (x - x) + (y - y);
+    // A NaN is counted above: a plain maximum will do.
+    const double larger = x < y ? y : x;
+    largest = largest < larger ? larger : largest;
+  }
+  return nonFinite == 0 && largest <= 0x1p1000;
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
