@@ -709,11 +709,47 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
 
 namespace {
 
+// A bound on how far in its parameter a meeting of the contour can lie from another it
+// duplicates: the de-duplication's own reach, the tolerance over the contour's
+// over-estimated length, is no more than the tolerance over half the distance between two
+// of its points, which costs one square root instead of one for every control leg. Not a
+// number below 1/4 where the contour has no curves or the two points are one.
+double duplicateReachBound(const Contour& contour, double absoluteTolerance) {
+  if (contour.components.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const Point& middle = contour.components[contour.components.size() / 2].p;
+  return 2 * absoluteTolerance / contour.start.distance(middle);
+}
+
+// Whether a few meetings of two contours plainly duplicate none of each other: none lies
+// near the seam of either contour, and every two lie apart on the first by more than the
+// de-duplication's reach. The de-duplication would then keep them all, in order, and
+// measure both contours' lengths only to find that.
+bool plainlyDistinct(const std::vector<Intersection>& raw, const Contour& first,
+                     const Contour& second, double absoluteTolerance) {
+  const double p = duplicateReachBound(first, absoluteTolerance);
+  const double q = duplicateReachBound(second, absoluteTolerance);
+  // NaN fails every test here.
+  if (!(p < 0.25 && q < 0.25)) return false;
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    const Intersection& hit = raw[k];
+    if (!(hit.t > p && hit.t < 1 - p && hit.u > q && hit.u < 1 - q)) return false;
+    for (std::size_t l = 0; l < k; ++l) {
+      if (!(std::fabs(raw[l].t - hit.t) > p)) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw, const Contour& first,
                                          const Contour& second, double absoluteTolerance,
                                          bool withItself) {
   // Most contour pairs do not meet; measuring the first contour's length is then wasted.
   if (raw.empty()) return {};
+  constexpr std::size_t fewMeetings = 16;
+  if (!withItself && raw.size() <= fewMeetings &&
+      plainlyDistinct(raw, first, second, absoluteTolerance)) {
+    return raw;
+  }
   // Each contour's parameters are measured against its own length. Two crossings a
   // tolerance apart in the plane can lie far apart along the longer contour (a dense
   // outline folding back on itself next to a crossing edge): with the shorter contour's
