@@ -401,6 +401,24 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
   return std::move(combined).path();
 }
 
+// No less than the length of the contour's control polygon as Contour::overEstimatedLength
+// sums it: each leg's |dx| + |dy| bounds its length, and the sum is raised by far more than
+// the rounding of either sum. NaN or infinite where a leg is.
+double controlPolygonLengthBound(const Contour& contour) {
+  double sum = 0;
+  Point previous = contour.start;
+  const auto leg = [&](const Point& point) {
+    sum += std::fabs(point.x - previous.x) + std::fabs(point.y - previous.y);
+    previous = point;
+  };
+  for (const Contour::Component& component : contour.components) {
+    if (component.c0) leg(*component.c0);
+    if (component.c1) leg(*component.c1);
+    leg(component.p);
+  }
+  return sum * (1 + 0x1p-20);
+}
+
 // Whether a closed contour fills nothing at the tolerance: it is nowhere thicker than the
 // tolerance, a speck or a sliver. Pieces that run out and back along themselves, left
 // where a line without area met an area, are such. Only a contour whose area is no more
@@ -408,9 +426,12 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
 // told apart by that alone.
 bool enclosesNothing(const Boundary& boundary, double tolerance) {
   const double signedArea = signedAreaOf(boundary);
-  if (std::fabs(signedArea) > 0.5 * tolerance * boundary.contour.overEstimatedLength()) {
-    return false;
-  }
+  const double strip = 0.5 * tolerance;
+  // Told first against a bound on that length that takes no square root, which settles
+  // nearly every contour: an area beyond the strip along the bound is beyond the strip
+  // along the length too.
+  if (std::fabs(signedArea) > strip * controlPolygonLengthBound(boundary.contour)) return false;
+  if (std::fabs(signedArea) > strip * boundary.contour.overEstimatedLength()) return false;
   return isNowhereThickerThan(boundary.contour, tolerance, signedArea);
 }
 
