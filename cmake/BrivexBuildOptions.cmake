@@ -48,6 +48,26 @@ if(BRIVEX_THREAD_SANITIZE)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Engine checks: the geometry engines' invariants checked after each phase, and the
+# record of the route each operation took, which the tests read. On exactly in the builds
+# that test and fuzz (the sanitized build, the libFuzzer build), where a broken invariant
+# aborts at its phase with its name; the optimised builds compile both to nothing.
+if(BRIVEX_SANITIZE OR BRIVEX_FUZZ_TARGETS)
+  set(BRIVEX_ENGINE_CHECKS ON)
+else()
+  set(BRIVEX_ENGINE_CHECKS OFF)
+endif()
+
+# brivex_engine_checks(<target>...): the targets compiled with BRIVEX_ENGINE_CHECKS defined
+# when the build checks; an engine's library and its tests take it alike.
+function(brivex_engine_checks)
+  if(BRIVEX_ENGINE_CHECKS)
+    foreach(target ${ARGN})
+      target_compile_definitions(${target} PRIVATE BRIVEX_ENGINE_CHECKS)
+    endforeach()
+  endif()
+endfunction()
+
 # Test seams: programs of their own that only the test builds make (the local-data
 # program with its fault, full-disk and pause hooks, plugins/localdata/seams/), so that
 # the shipped programs hold neither the hooks' code nor the names of their settings.

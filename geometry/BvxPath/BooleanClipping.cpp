@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BvxPath/BooleanOperations.h"
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/Containment.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/OperandScale.h"
@@ -63,8 +64,10 @@ Path clippedAsGiven(const Path& path, const Path& clipPath, bool inverted,
   if (!path.bounds()
            .outsetBy(tolerance, tolerance)
            .overlaps(clipPath.bounds().outsetBy(tolerance, tolerance))) {
+    noteRoute(BooleanRoute::clipApart);
     return inverted ? path : Path();
   }
+  noteRoute(BooleanRoute::clipCut);
   const std::vector<Path::ContourIntersection> crossings =
       path.intersections(clipPath, nullptr, tolerance);
   const Containment wanted = inverted ? Containment::outside : Containment::inside;
@@ -102,6 +105,7 @@ Path clipped(const Path& path, const Path& clipPath, bool inverted,
   const OperandScale scale(path, std::span<const Path>(&clipPath, 1), absoluteTolerance);
   const WorkLimit limit(curveCount(path, clipPath) * WorkLimit::clippedCurveAllowance);
   if (scale.isIdentity()) return clippedAsGiven(path, clipPath, inverted, absoluteTolerance);
+  noteRoute(BooleanRoute::rescaledOperands);
   return scale.up(clippedAsGiven(scale.down(path), scale.down(clipPath), inverted,
                                  scale.down(absoluteTolerance)));
 }

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BooleanChecks.h"
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/ContourThickness.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
@@ -96,6 +98,7 @@ Path pathOf(std::span<Boundary> boundaries) {
   std::vector<Contour> contours;
   contours.reserve(boundaries.size());
   for (Boundary& boundary : boundaries) {
+    BVX_ENGINE_CHECK(boolean_checks::checkClosedBoundary(boundary.contour, "the answer"));
     if (!isCollapsed(boundary.contour)) {
       bounds = bounds ? bounds->unionWith(boundary.bounds) : boundary.bounds;
     }
@@ -223,6 +226,7 @@ std::optional<LoneLoop> loneLoopOf(const Path& operand) {
 void addRetiedLoops(std::vector<Contour>& loops, const LoneLoop* lone, MeetingFreeContours& known,
                     bool searchedLater, bool turned, CombinedOperands& combined) {
   if (loops.size() == 1) {
+    noteRoute(BooleanRoute::loneLoop);
     // Where the loop is the lone one, its direction is not measured again.
     const bool measured = lone != nullptr && loops.front() == *lone->contour;
     Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater,
@@ -230,6 +234,7 @@ void addRetiedLoops(std::vector<Contour>& loops, const LoneLoop* lone, MeetingFr
     combined.add(std::span(&loop, 1), turned);
     return;
   }
+  noteRoute(BooleanRoute::operandTree);
   std::vector<Boundary> boundaries =
       boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
   combined.add(boundaries, turned);
@@ -306,6 +311,7 @@ std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeConto
       std::bit_cast<std::uint64_t>(end.y) == std::bit_cast<std::uint64_t>(retied.start.y);
   retied.components.back().p = retied.start;
   retied.close();
+  noteRoute(BooleanRoute::plainLoop);
   return PlainLoop{std::move(retied), sameEnd ? tree : nullptr};
 }
 
@@ -351,7 +357,10 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
                           CombinedOperands& combined) {
   // The tree takes a contour of negative signed area as clockwise.
   if (lone && lone->clockwise && !turned) {
-    if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
+    if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) {
+      noteRoute(BooleanRoute::loopTurnedAhead);
+      return;
+    }
   }
   if (lone) {
     if (std::optional<PlainLoop> plain = plainlyRetiedLoop(*lone->contour, known)) {
@@ -432,7 +441,10 @@ bool enclosesNothing(const Boundary& boundary, double tolerance) {
   // along the length too.
   if (std::fabs(signedArea) > strip * controlPolygonLengthBound(boundary.contour)) return false;
   if (std::fabs(signedArea) > strip * boundary.contour.overEstimatedLength()) return false;
-  return isNowhereThickerThan(boundary.contour, tolerance, signedArea);
+  noteRoute(BooleanRoute::thicknessProbed);
+  const bool nothing = isNowhereThickerThan(boundary.contour, tolerance, signedArea);
+  if (nothing) noteRoute(BooleanRoute::emptyDropped);
+  return nothing;
 }
 
 // Whether two contours run over each other in opposite directions: where operands
@@ -477,6 +489,7 @@ Path withoutEmptyContours(std::span<Boundary> boundaries, double tolerance) {
       const std::size_t j = order[m];
       if (left(j) - left(i) > tolerance) break;
       if (!dropped[j] && cancelOut(boundaries[i], boundaries[j], tolerance)) {
+        noteRoute(BooleanRoute::cancellingPair);
         dropped[i] = 1;
         dropped[j] = 1;
       }
@@ -492,15 +505,25 @@ Path withoutEmptyContours(std::span<Boundary> boundaries, double tolerance) {
   return pathOf(std::span(boundaries).first(kept));
 }
 
+// The least and the most operands that can cover a point of the combined operands: what
+// their winding numbers count.
+struct CoverRange {
+  std::int64_t least;
+  std::int64_t most;
+};
+
 // The boundaries of the re-tied combined operands' region tree the predicate keeps, in
 // preorder, as filtering the tree by winding and listing what is left would give them: a
 // dropped boundary's descendants take its place, which leaves the preorder of the others
 // as it was. The tree is never made: the boundaries are taken as the nesting lists them.
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
+                    [[maybe_unused]] CoverRange cover,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
   // Both lists live only for this call, their room kept by the thread.
   scratch::KeptList<NestedBoundary, NestedBoundariesList> nested;
   retiedBoundaries(combined, true, known.tolerance(), known, nested);
+  BVX_ENGINE_CHECK(boolean_checks::checkCoverCounts(nested, known.tolerance(), cover.least,
+                                                    cover.most, "nesting the combined operands"));
   scratch::KeptList<Boundary, KeptBoundariesList> boundaries;
   boundaries.reserve(nested.size());
   for (NestedBoundary& boundary : nested) {
@@ -581,6 +604,7 @@ Path normalizedClosedPath(const Path& path, bool filterZeroAreaRegions,
                           std::optional<double> absoluteTolerance) {
   const OperandScale scale(path, {}, absoluteTolerance);
   const WorkLimit limit;
+  if (!scale.isIdentity()) noteRoute(BooleanRoute::rescaledOperands);
   const RegionCollection collection(scale.down(path).closedContourPath(), false,
                                     filterZeroAreaRegions, scale.down(absoluteTolerance));
   return scale.up(collection.normalized().path());
@@ -603,7 +627,9 @@ namespace {
 Path unionWithAsGiven(const Path& self, std::span<const Path> others,
                       std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
-  return keptBoundaries(combinedNormalized(self, others, known), known, separatesZeroAndOne);
+  const auto n = static_cast<std::int64_t>(others.size()) + 1;
+  return keptBoundaries(combinedNormalized(self, others, known), known, {0, n},
+                        separatesZeroAndOne);
 }
 
 Path intersectionAsGiven(const Path& self, std::span<const Path> others,
@@ -611,7 +637,7 @@ Path intersectionAsGiven(const Path& self, std::span<const Path> others,
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   const auto n = static_cast<std::int64_t>(others.size()) + 1;
   return keptBoundaries(
-      combinedNormalized(self, others, known), known, [n](const Contour&, Pair pair) {
+      combinedNormalized(self, others, known), known, {0, n}, [n](const Contour&, Pair pair) {
         return (pair.outerWindingNumber == n - 1 && pair.innerWindingNumber == n) ||
                (pair.outerWindingNumber == n && pair.innerWindingNumber == n - 1);
       });
@@ -638,6 +664,7 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
   if (selfTolerance == known.tolerance()) {
     addSelf(known, !others.empty());
   } else {
+    noteRoute(BooleanRoute::selfAtOwnTolerance);
     // What self learns at its own tolerance says nothing at the operation's.
     MeetingFreeContours knownToSelf(selfTolerance);
     addSelf(knownToSelf, false);
@@ -653,7 +680,8 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
   // The others turned around, so that they count -1 inside: each is turned after its
   // normalisation, so none is searched later in the direction it was normalised in.
   for (const Path& other : others) addNormalizedOperand(other, known, false, true, combined);
-  return keptBoundaries(std::move(combined).path(), known, separatesZeroAndOne);
+  const auto turnedOthers = static_cast<std::int64_t>(others.size());
+  return keptBoundaries(std::move(combined).path(), known, {-turnedOthers, 1}, separatesZeroAndOne);
 }
 
 Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
@@ -666,6 +694,9 @@ Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
   scratch::KeptList<NestedBoundary, NestedBoundariesList> nested;
   retiedBoundaries(combinedNormalized(self, others, known), false, known.tolerance(), known,
                    nested);
+  BVX_ENGINE_CHECK(boolean_checks::checkCoverCounts(nested, known.tolerance(), 0,
+                                                    static_cast<std::int64_t>(others.size()) + 1,
+                                                    "nesting the combined operands"));
   scratch::KeptList<Boundary, KeptBoundariesList> boundaries;
   boundaries.reserve(nested.size());
   for (NestedBoundary& boundary : nested) {
@@ -695,7 +726,10 @@ Path sweptOrWalked(const Path& self, std::span<const Path> others,
                    std::optional<double> absoluteTolerance, AreaOperation kind,
                    const Operation& operation) {
   std::optional<std::vector<Contour>> swept = sweptPolygonBoundaries(self, others, kind);
-  if (!swept) return operation(self, others, absoluteTolerance);
+  if (!swept) {
+    noteRoute(BooleanRoute::crossingGraph);
+    return operation(self, others, absoluteTolerance);
+  }
   std::vector<Boundary> boundaries;
   boundaries.reserve(swept->size());
   for (Contour& contour : *swept) {
@@ -716,8 +750,10 @@ Path onCheckedOperands(const Path& self, std::span<const Path> others,
   const OperandScale scale(self, others, absoluteTolerance);
   const WorkLimit limit;
   if (scale.isIdentity()) return sweptOrWalked(self, others, absoluteTolerance, kind, operation);
+  noteRoute(BooleanRoute::rescaledOperands);
   std::optional<double> tolerance = absoluteTolerance;
   if (!(operationTolerance(self, others, absoluteTolerance) >= scale.smallestTolerance())) {
+    noteRoute(BooleanRoute::raisedTolerance);
     tolerance = scale.smallestTolerance();
   }
   std::vector<Path> scaledOthers;

@@ -55,21 +55,25 @@ class BoxIndex {
   };
 
   std::uint32_t build(std::uint32_t from, std::uint32_t to, const std::vector<Box>& boxes);
+  template <class Holds, class Visit>
+  void visitWhere(const Box& query, Holds&& holds, Visit&& visit) const;
 
   std::vector<Node> mNodes;
   std::vector<std::uint32_t> mOrder;
   std::vector<Box> mBoxes;
 };
 
-template <class Visit>
-void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
+// Every item whose box `holds` the query: a node whose bounds do not hold it holds no such
+// item, for both relations below.
+template <class Holds, class Visit>
+void BoxIndex::visitWhere(const Box& query, Holds&& holds, Visit&& visit) const {
   if (mNodes.empty()) return;
   // The tree is balanced: its depth is about the logarithm of the item count.
   std::vector<std::uint32_t> pending{0};
   while (!pending.empty()) {
     const Node& node = mNodes[pending.back()];
     pending.pop_back();
-    if (!node.bounds.overlaps(query)) continue;
+    if (!holds(node.bounds, query)) continue;
     if (!node.leaf) {
       pending.push_back(node.first);
       pending.push_back(node.last);
@@ -77,29 +81,21 @@ void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
     }
     for (std::uint32_t k = node.first; k < node.last; ++k) {
       const std::uint32_t item = mOrder[k];
-      if (mBoxes[item].overlaps(query)) visit(static_cast<int>(item));
+      if (holds(mBoxes[item], query)) visit(static_cast<int>(item));
     }
   }
 }
 
 template <class Visit>
+void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
+  visitWhere(
+      query, [](const Box& box, const Box& q) { return box.overlaps(q); }, visit);
+}
+
+template <class Visit>
 void BoxIndex::visitContaining(const Box& query, Visit&& visit) const {
-  if (mNodes.empty()) return;
-  std::vector<std::uint32_t> pending{0};
-  while (!pending.empty()) {
-    const Node& node = mNodes[pending.back()];
-    pending.pop_back();
-    if (!node.bounds.contains(query)) continue;
-    if (!node.leaf) {
-      pending.push_back(node.first);
-      pending.push_back(node.last);
-      continue;
-    }
-    for (std::uint32_t k = node.first; k < node.last; ++k) {
-      const std::uint32_t item = mOrder[k];
-      if (mBoxes[item].contains(query)) visit(static_cast<int>(item));
-    }
-  }
+  visitWhere(
+      query, [](const Box& box, const Box& q) { return box.contains(q); }, visit);
 }
 
 }  // namespace bvx

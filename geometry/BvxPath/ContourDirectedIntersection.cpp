@@ -11,7 +11,7 @@ namespace bvx {
 
 namespace {
 
-constexpr double relativeTolerance = 1e-5;
+constexpr double directedRelativeTolerance = 1e-5;
 // Sines within this of zero count as running along the curve, neither side.
 constexpr double windingZeroBand = 1e-4;
 
@@ -44,7 +44,7 @@ std::vector<Contour::DirectedIntersection> Contour::directedIntersections(
     const Curve& curve, const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
   const double tolerance = absoluteTolerance
                                ? *absoluteTolerance
-                               : relativeTolerance * overEstimatedBounds().maxDimension();
+                               : directedRelativeTolerance * overEstimatedBounds().maxDimension();
   const Contour single(curve);
   const std::vector<Intersection> meetings = single.intersections(*this, hierarchy, tolerance);
 

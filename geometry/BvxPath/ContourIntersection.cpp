@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/Contour.h"
 #include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/CurveIntersection.h"
@@ -660,6 +661,7 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
   if (closedExactly(contour) &&
       plainlyMeetsNothingOfItself(all, hierarchy.curveBounds(), hierarchy.allFinite(),
                                   absoluteTolerance, coincidence)) {
+    noteRoute(BooleanRoute::plainlyApartSelf);
     return {};
   }
   const CandidateCurves candidates(hierarchy, all.size());
@@ -687,6 +689,7 @@ std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
   const std::span<const Curve> all = curves.curves();
   const SweptCurvePairs pairs(curveBounds, absoluteTolerance, maxPairs);
   if (!pairs.complete()) {
+    noteRoute(BooleanRoute::sweptPairsOverflow);
     const LaidOutCurveHierarchy tree =
         LaidOutCurveHierarchy::over(std::vector<Rectangle>(curveBounds.begin(), curveBounds.end()));
     return selfIntersectionsLaidOut(contour, tree, absoluteTolerance, coincidence);

@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/ContourPieces.h"
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/CrossingGraphChecks.h"
 #include "BvxPath/DirectionKey.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ThreadScratch.h"
@@ -227,6 +229,9 @@ struct Node {
   std::size_t count = 0;
 };
 
+// What the graph promises after each phase (nodes apart, pieces snapped to their nodes,
+// every edge entered once at each end, as many arriving as leaving, every edge walked) is
+// stated and checked in CrossingGraphChecks.h.
 struct Graph {
   Graph(double tolerance, const Rectangle& bounds)
       : tolerance(tolerance), nodeGrid(tolerance, largestMagnitude(bounds)) {}
@@ -293,6 +298,7 @@ struct Graph {
   // Files every node made so far in the grid, once, when the graph outgrows looking at
   // each in turn.
   [[gnu::cold]] [[gnu::noinline]] void fileNodes() {
+    noteRoute(BooleanRoute::nodesFiled);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       nodeGrid.insert(nodes[i].point, static_cast<int>(i));
     }
@@ -688,7 +694,10 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
       if (!components.empty())
         components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      if (startNode == endNode && loopGetsNowhere(startPoint, components, tolerance)) return;
+      if (startNode == endNode && loopGetsNowhere(startPoint, components, tolerance)) {
+        noteRoute(BooleanRoute::loopGotNowhere);
+        return;
+      }
       // Where a contour passes a crossing its pieces' directions are measured now. At the
       // contour's own ends they mostly are not wanted: those nodes mostly hold no more than
       // the contour's first and last piece, and only nodes of three entries or more order
@@ -806,6 +815,7 @@ void removeZeroAreaPairs(Graph& graph) {
         continue;
       }
       if (lieOnEachOther(graph, edge, other, true, edgeContour, otherContour)) {
+        noteRoute(BooleanRoute::zeroAreaPairsRemoved);
         marked[e] = 1;
         marked[o] = 1;
         break;
@@ -969,6 +979,7 @@ struct OrderingRoom {
 // agree, which most nodes never ask.
 [[gnu::noinline]] void orderBundle(const Graph& graph, std::span<Heading> bundle,
                                    OrderingRoom& room) {
+  noteRoute(BooleanRoute::bundleOrdered);
   // The chains stay where they are: only their positions are sorted.
   room.chainCurves.clear();
   room.chainEnds.clear();
@@ -1227,6 +1238,7 @@ void walk(Graph& graph, std::vector<Contour>& output) {
     }
   }
 
+  BVX_ENGINE_CHECK(graph_checks::checkEveryEdgeWalked(view, "walking the graph"));
   if (!graph.savedChains.empty()) [[unlikely]]
     appendParkedChains(graph, output);
 }
@@ -1251,6 +1263,7 @@ void walk(Graph& graph, std::vector<Contour>& output) {
     // A piece that returns to its node without getting anywhere encloses nothing.
     if (loop.components.empty() ? graph.tolerance > 0
                                 : shorterThan(loop.start, loop.components, graph.tolerance)) {
+      noteRoute(BooleanRoute::loopGotNowhere);
       continue;
     }
     loop.close();
@@ -1284,13 +1297,18 @@ void retieContours(const Path& path, bool filterZeroAreaRegions, double absolute
   {
     Splits splits;
     addCrossingNodes(graph, path, known, splits);
-    if (splits.passNothing() && separateLoops(graph, path, retied)) return;
+    if (splits.passNothing() && separateLoops(graph, path, retied)) {
+      noteRoute(BooleanRoute::loopsApart);
+      return;
+    }
+    noteRoute(BooleanRoute::graphWalked);
     addPieces(graph, path, splits);
   }
   // Every node is made: the lookup's memory goes back for what follows to use, which on
   // dense input saves fetching fresh pages.
   graph.nodeGrid.release();
   graph.collectEntries();
+  BVX_ENGINE_CHECK(graph_checks::checkCutGraph(graph, path, "cutting the contours"));
   unifyCoincidentPieces(graph);
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
@@ -1301,11 +1319,13 @@ void retieContours(const Path& path, bool filterZeroAreaRegions, double absolute
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
     if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }
+  BVX_ENGINE_CHECK(graph_checks::checkTiedGraph(graph, path, "tying the pieces at their nodes"));
   // Room for the few contours crossing operands mostly make, at once: each contour takes at
   // least one edge.
   constexpr std::size_t usualContours = 8;
   retied.reserve(std::min(graph.edges.size(), usualContours));
   walk(graph, retied);
+  BVX_ENGINE_CHECK(graph_checks::checkClosedWalks(path, retied, "walking the graph"));
 }
 
 Path retieContoursRemovingCrossings(const Path& path, bool filterZeroAreaRegions,

@@ -162,7 +162,9 @@ RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double toleranc
                                std::vector<double>* signedAreas = nullptr);
 
 // A boundary of that tree with its bounds, its signed area and the winding numbers
-// outside and inside it, as the tree measured them.
+// outside and inside it, as the tree measured them. The two lie one apart; beside a
+// boundary with area, each counts the operands of an area operation covering a point there
+// (BooleanChecks.h).
 struct NestedBoundary {
   Contour contour;
   Rectangle bounds;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/ContourPairCandidates.h"
 #include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
@@ -148,7 +149,10 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
     const int ci = static_cast<int>(i);
     const auto compare = [&](int j, const Contour::Hierarchy& leaf) {
       if (j == ci) {
-        if (known != nullptr && known->meetsNothingOfItself(keyOf(ci))) return;
+        if (known != nullptr && known->meetsNothingOfItself(keyOf(ci))) {
+          noteRoute(BooleanRoute::knownMeetingFree);
+          return;
+        }
         const std::vector<Intersection> hits = search.self(ci, leaf, tolerance);
         roomFor(result, hits.size());
         for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
@@ -157,7 +161,10 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
       }
       // A hierarchy built for another path is refused before anything is asked of it.
       contourAt(contours, j);
-      if (known != nullptr && known->meetNothingOfEachOther(keyOf(ci), keyOf(j))) return;
+      if (known != nullptr && known->meetNothingOfEachOther(keyOf(ci), keyOf(j))) {
+        noteRoute(BooleanRoute::knownMeetingFree);
+        return;
+      }
       const std::vector<Intersection> hits = search.pair(ci, j, leaf, absoluteTolerance);
       roomFor(result, hits.size());
       for (const Intersection& hit : hits) {
@@ -314,6 +321,7 @@ struct ContourSlot {
   }
   slot.bounds = bounds;
   slot.swept = true;
+  noteRoute(BooleanRoute::sweptSelfSearch);
   return true;
 }
 
@@ -387,8 +395,10 @@ class LaidOutSearch {
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
                                                         Curve::Coincidence coincidence,
                                                         MeetingFreeContours* known) {
-  if (known == nullptr)
+  if (known == nullptr) {
+    noteRoute(BooleanRoute::hierarchySearch);
     return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, coincidence, nullptr);
+  }
   const std::vector<Contour>& contours = path.contours();
   if (contours.empty()) return {};
   const std::size_t count = contours.size();
@@ -418,6 +428,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   LaidOutSearch search(contours, slots, coincidence);
   std::vector<Path::SelfIntersection> result;
   if (count == 1) {
+    noteRoute(BooleanRoute::loneContourSearch);
     // Most operands are one contour, whose path's tree is its leaf alone: the search is
     // walked over that leaf without making the tree.
     const LoneContourHierarchy lone{
@@ -425,6 +436,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     if (slots.front().bounds.isFinite()) slots.front().leafBounds = slots.front().bounds;
     result = searchedSelfIntersections(path, lone, tolerance, known, search);
   } else {
+    noteRoute(BooleanRoute::contourTreeSearch);
     std::vector<Rectangle> boxes;
     boxes.reserve(count);
     for (const ContourSlot& slot : slots) boxes.push_back(slot.bounds);

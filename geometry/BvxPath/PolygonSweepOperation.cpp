@@ -2,9 +2,12 @@
 #include "BvxPath/PolygonSweepOperation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "BvxPath/BooleanRoute.h"
+#include "BvxPath/EngineChecks.h"
 #include "BvxPath/WorkLimit.h"
 #include "polygon/PolygonBoolean.h"
 
@@ -88,6 +91,50 @@ std::vector<Contour> inPreorder(const std::vector<polygon::OutputRing>& rings) {
   return contours;
 }
 
+#ifdef BRIVEX_ENGINE_CHECKS
+// What the sweep promises of its rings, which the kernel takes as its answer's boundaries:
+// each a polygon of three points or more; each ring's parent another ring, the parents
+// leading up to one without a parent (so that the preorder lists every ring once); outer
+// boundaries counter-clockwise with the y axis up and holes clockwise, depth by depth, but
+// for what rounding the crossings to doubles can turn of a ring without area.
+void checkSweptRings(const std::vector<polygon::OutputRing>& rings, const char* phase) {
+  const auto count = static_cast<int>(rings.size());
+  for (int k = 0; k < count; ++k) {
+    const polygon::OutputRing& ring = rings[static_cast<std::size_t>(k)];
+    BVX_INVARIANT(ring.points.size() >= 3, phase, "every ring has three points or more");
+    int depth = 0;
+    for (int up = ring.parent; up >= 0; up = rings[static_cast<std::size_t>(up)].parent) {
+      BVX_INVARIANT(up < count && up != k && depth < count, phase,
+                    "every ring's parents lead up to a ring without one");
+      ++depth;
+    }
+    // Twice the signed area, from the first point, and a bound on what rounding can move it
+    // by: the products summed, and every point off by an ulp of the largest coordinate.
+    const polygon::Point& origin = ring.points.front();
+    double twiceArea = 0;
+    double products = 0;
+    double perimeter = 0;
+    double magnitude = 0;
+    for (std::size_t i = 0; i < ring.points.size(); ++i) {
+      const polygon::Point& a = ring.points[i];
+      const polygon::Point& b = ring.points[(i + 1) % ring.points.size()];
+      const double ax = a.x - origin.x;
+      const double ay = a.y - origin.y;
+      const double bx = b.x - origin.x;
+      const double by = b.y - origin.y;
+      twiceArea += ax * by - bx * ay;
+      products += std::fabs(ax * by) + std::fabs(bx * ay);
+      perimeter += std::hypot(bx - ax, by - ay);
+      magnitude = std::fmax(magnitude, std::fmax(std::fabs(a.x), std::fabs(a.y)));
+    }
+    const double allowance = 0x1p-48 * (products + perimeter * magnitude);
+    const double wanted = depth % 2 == 0 ? twiceArea : -twiceArea;
+    BVX_INVARIANT(!(wanted < -allowance), phase,
+                  "outer rings run counter-clockwise and holes clockwise, depth by depth");
+  }
+}
+#endif
+
 }  // namespace
 
 std::optional<std::vector<Contour>> sweptPolygonBoundaries(const Path& self,
@@ -102,18 +149,22 @@ std::optional<std::vector<Contour>> sweptPolygonBoundaries(const Path& self,
       return std::nullopt;
   }
   if (edges < fewestSweptEdges) return std::nullopt;
+  noteRoute(BooleanRoute::polygonSweep);
   std::vector<polygon::InputRing> rings;
   rings.reserve(points.size());
   for (std::size_t k = 0; k < points.size(); ++k) rings.push_back({points[k], operands[k]});
   const std::vector<polygon::FillRule> rules(others.size() + 1, polygon::FillRule::kNonZero);
   try {
-    return inPreorder(
-        polygon::ComputeBoolean(rings, rules, sweepOperation(operation), {sweptWorkBudget}).rings);
+    const polygon::BooleanResult swept =
+        polygon::ComputeBoolean(rings, rules, sweepOperation(operation), {sweptWorkBudget});
+    BVX_ENGINE_CHECK(checkSweptRings(swept.rings, "the polygon sweep"));
+    return inPreorder(swept.rings);
   } catch (const polygon::PolygonWorkLimitError&) {
     WorkLimit::refuse();
   } catch (const polygon::PolygonInternalError&) {
     // The sweep found itself inconsistent rather than answer wrongly: the crossing graph
     // answers instead.
+    noteRoute(BooleanRoute::sweepGaveUp);
     return std::nullopt;
   }
 }

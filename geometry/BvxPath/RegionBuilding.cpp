@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPath/BoundaryContainment.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/RegionLevelIndex.h"
+#include "BvxPath/RegionTreeChecks.h"
 #include "BvxPath/ThreadScratch.h"
 #include "BvxPath/WorkLimit.h"
 
@@ -80,6 +82,7 @@ struct NestingOrderList;
 // The tree under construction, over leaf indices. Every placed leaf knows the leaf it lies
 // in (none at the top level) and its slot in that leaf's list of children, so that a level
 // can be searched through the placed-regions index and still be walked in list order.
+// Every leaf is placed once, and a leaf and its level name each other (RegionTreeChecks.h).
 class Builder {
  public:
   // The contours are moved out of the list.
@@ -112,6 +115,7 @@ class Builder {
     regions.reserve(mTop.size());
     if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
     for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
+    BVX_ENGINE_CHECK(region_checks::checkMeasuredRegions(regions, "building the region tree"));
     return regions;
   }
 
@@ -140,6 +144,8 @@ class Builder {
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
       if (!offer(topLevel, *next)) append(*next, topLevel);
     }
+    BVX_ENGINE_CHECK(
+        region_checks::checkNestingLinks<Node>(mTop, mNodes, topLevel, "nesting the boundaries"));
     chargeWork(0, true);
   }
 
@@ -187,6 +193,7 @@ class Builder {
     if (!mScales || level(owner).size() <= levelsWorthAnIndex) return nullptr;
     const auto [index, made] = mLevelIndexes.try_emplace(owner);
     if (made) {
+      noteRoute(BooleanRoute::levelIndexed);
       for (const std::size_t leaf : level(owner)) index->second.file(leaf, mPrepared, *mScales);
     }
     return &index->second;

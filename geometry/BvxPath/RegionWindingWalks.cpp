@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "BvxPath/RegionCollection.h"
+#include "BvxPath/RegionTreeChecks.h"
 #include "BvxPrimitive/Error.h"
 
 namespace bvx {
@@ -130,12 +131,14 @@ RegionCollection RegionCollection::filterBoundariesByWinding(
 RegionCollection RegionCollection::normalized(OffsetDebug* debug) const& {
   RegionCollection result;
   for (const Region& region : regions) append(result, normalizedRegion(region, 0, debug));
+  BVX_ENGINE_CHECK(region_checks::checkNormalizedWindings(result, "normalising the region tree"));
   return result;
 }
 
 RegionCollection RegionCollection::normalized(OffsetDebug* debug) && {
   RegionCollection result;
   for (Region& region : regions) append(result, normalizedRegion(region, 0, debug));
+  BVX_ENGINE_CHECK(region_checks::checkNormalizedWindings(result, "normalising the region tree"));
   return result;
 }
 

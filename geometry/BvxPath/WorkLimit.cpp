@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "BvxPath/BooleanRoute.h"
 #include "BvxPrimitive/Error.h"
 
 namespace bvx {
@@ -57,6 +58,7 @@ void WorkLimit::chargeUnits(std::size_t units) {
 std::size_t WorkLimit::spent() { return openLimit.depth == 0 ? 0 : openLimit.spent; }
 
 void WorkLimit::refuse() {
+  noteRoute(BooleanRoute::workLimitRefused);
   throw WorkLimitError(
       "the path operation exceeds the geometry kernel's work limit: its contours cross or "
       "come close to each other too many times");

@@ -19,33 +19,24 @@ Contribution* FindOperand(ActiveEdge& e, BundleMembers* members, int operand) {
 
 }  // namespace
 
-void Windings::Swap(ActiveEdge& left, ActiveEdge& right) const {
-  // `right` moves to the left of `left`: where they share an operand, right's winding on
-  // its left becomes left's, and left's grows by right's change.
+void Windings::SwapBundles(ActiveEdge& left, ActiveEdge& right) const {
   right.stateLeft = left.stateLeft;
-  if (!left.IsBundle() && !right.IsBundle()) {
-    if (left.own.operand == right.own.operand) {
-      right.own.windLeft = left.own.windLeft;
-      left.own.windLeft = right.own.windLeft + right.own.delta;
-    }
-  } else {
-    ActiveEdgePool& pool = const_cast<ActiveEdgePool&>(mPool);
-    BundleMembers* leftMembers = left.IsBundle() ? &pool.Bundle(left) : nullptr;
-    BundleMembers* rightMembers = right.IsBundle() ? &pool.Bundle(right) : nullptr;
-    const auto moveLeft = [&](Contribution& c) {
-      if (const Contribution* other = FindOperand(left, leftMembers, c.operand)) c.windLeft = other->windLeft;
-    };
-    moveLeft(right.own);
-    if (rightMembers != nullptr) {
-      for (Contribution& c : rightMembers->operands) moveLeft(c);
-    }
-    const auto moveRight = [&](const Contribution& c) {
-      if (Contribution* other = FindOperand(left, leftMembers, c.operand)) other->windLeft += c.delta;
-    };
-    moveRight(right.own);
-    if (rightMembers != nullptr) {
-      for (const Contribution& c : rightMembers->operands) moveRight(c);
-    }
+  ActiveEdgePool& pool = const_cast<ActiveEdgePool&>(mPool);
+  BundleMembers* leftMembers = left.IsBundle() ? &pool.Bundle(left) : nullptr;
+  BundleMembers* rightMembers = right.IsBundle() ? &pool.Bundle(right) : nullptr;
+  const auto moveLeft = [&](Contribution& c) {
+    if (const Contribution* other = FindOperand(left, leftMembers, c.operand)) c.windLeft = other->windLeft;
+  };
+  moveLeft(right.own);
+  if (rightMembers != nullptr) {
+    for (Contribution& c : rightMembers->operands) moveLeft(c);
+  }
+  const auto moveRight = [&](const Contribution& c) {
+    if (Contribution* other = FindOperand(left, leftMembers, c.operand)) other->windLeft += c.delta;
+  };
+  moveRight(right.own);
+  if (rightMembers != nullptr) {
+    for (const Contribution& c : rightMembers->operands) moveRight(c);
   }
   Refresh(right);
   left.stateLeft = right.stateRight;

@@ -55,6 +55,11 @@ struct ActiveEdge {
 // Which side of the edge the answer's inside lies on, if on one side only.
 enum class InsideSide { kNone, kLeft, kRight };
 
+inline InsideSide SideBetween(bool insideLeft, bool insideRight) {
+  if (insideLeft == insideRight) return InsideSide::kNone;
+  return insideLeft ? InsideSide::kLeft : InsideSide::kRight;
+}
+
 // The active edges' storage: slots reused as edges come and go, and the bundles' members.
 class ActiveEdgePool {
  public:
@@ -94,16 +99,32 @@ class Windings {
   }
 
   InsideSide SideOf(const ActiveEdge& e) const {
-    const bool left = mRule.InsideResult(e.stateLeft);
-    const bool right = mRule.InsideResult(e.stateRight);
-    if (left == right) return InsideSide::kNone;
-    return left ? InsideSide::kLeft : InsideSide::kRight;
+    return SideBetween(mRule.InsideResult(e.stateLeft), mRule.InsideResult(e.stateRight));
   }
 
-  // The windings of two neighbours, `left` immediately left of `right`, after they cross.
-  void Swap(ActiveEdge& left, ActiveEdge& right) const;
+  // The windings of two neighbours, `left` immediately left of `right`, after they cross:
+  // `right` moves to the left of `left`. Where they share an operand, right's winding on
+  // its left becomes left's, and left's grows by right's change.
+  void Swap(ActiveEdge& left, ActiveEdge& right) const {
+    if (left.IsBundle() || right.IsBundle()) {
+      SwapBundles(left, right);
+      return;
+    }
+    right.stateLeft = left.stateLeft;
+    // (Worked out, not branched on: whether two crossing edges share an operand is anyone's
+    // guess.)
+    const int shared = left.own.operand == right.own.operand ? 1 : 0;
+    const int rightWind = right.own.windLeft + shared * (left.own.windLeft - right.own.windLeft);
+    left.own.windLeft += shared * (rightWind + right.own.delta - left.own.windLeft);
+    right.own.windLeft = rightWind;
+    Refresh(right);
+    left.stateLeft = right.stateRight;
+    Refresh(left);
+  }
 
  private:
+  void SwapBundles(ActiveEdge& left, ActiveEdge& right) const;
+
   const RegionRule& mRule;
   const ActiveEdgePool& mPool;
 };

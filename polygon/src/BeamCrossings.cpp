@@ -1,11 +1,11 @@
-// Crossings inside a scanbeam. The active list is in its order at the beam's bottom; a
-// stable sort by the exact x at the beam's top gives each edge its rank there, and every
-// pair out of rank order crosses inside the beam, once. The crossings are then worked as
-// swaps of neighbours in the order of their (rounded) y, a pair being queued whenever it
-// becomes neighbours out of rank order: whatever that order, each inverted pair is swapped
-// exactly once, so the windings are exact; only the places of the crossing points are
-// rounded. The order needs only rough places, in plain doubles; a crossing on the answer's
-// boundary gets its accurate point when it is worked.
+// Crossings inside a scanbeam. The active list is in its order at the beam's bottom; an
+// insertion sort by the exact x at the beam's top passes each edge over every edge it
+// crosses inside the beam, once: its swaps are the beam's crossings. They are worked as
+// swaps of neighbours in the order of their (rounded) places, each pair when it is the
+// lowest crossing whose edges are neighbours: whatever that order, each crossing is
+// swapped exactly once, so the windings are exact; only the places of the crossing points
+// are rounded. The order needs only rough places, in plain doubles; a crossing on the
+// answer's boundary gets its accurate point when it is worked.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,42 +18,117 @@ namespace polygon {
 
 namespace {
 
-// The heap's order: the lowest crossing first, then the leftmost.
-constexpr auto kLaterCrossing = [](const auto& a, const auto& b) {
-  if (a.at.y != b.at.y) return a.at.y > b.at.y;
-  return a.at.x > b.at.x;
+// The order of the crossings: the lowest first, then the leftmost.
+constexpr auto kEarlierCrossing = [](const auto& a, const auto& b) {
+  if (a.at.y != b.at.y) return a.at.y < b.at.y;
+  return a.at.x < b.at.x;
 };
+
+// The heap's order: the same, reversed.
+constexpr auto kLaterCrossing = [](const auto& a, const auto& b) { return kEarlierCrossing(b, a); };
+
+// The crossings a beam keeps in its list, per active edge and in all, beyond which it
+// works them through a heap of neighbours instead: a list of millions would hold
+// memory a heap of the active edges never needs.
+constexpr size_t kListedPerEdge = 16;
+constexpr size_t kListedAllowance = 1024;
+
+// Crossings this few are sorted by insertion, in a beam or in one of its bands.
+constexpr size_t kSortedDirectly = 16;
+
+// How far the searches for the next pair of neighbours may go, in all, per crossing, before
+// the rest of the beam is worked through the heap. Rough places of crossings that (nearly)
+// coincide come in any order; where many edges pass through one point, nearly every
+// crossing would have to be searched for among the square of their number.
+constexpr size_t kSearchPerCrossing = 4;
+constexpr size_t kSearchAllowance = 64;
+
+// The answer's boundary at a crossing of two edges, `l` left of `r` below it: it runs along
+// up to four pieces, counter-clockwise l below, r below, l above (now right), r above (now
+// left), between four sectors: below (between l and r), right, above, left. A piece lies on
+// the boundary where the sectors beside it differ; the output runs into the crossing along
+// a piece below with the inside on its left, or along a piece above with the inside on its
+// right, and out along the piece before it (clockwise), the inside between the two. The
+// joins, for each of the sixteen ways the sectors can be inside, in the order of the
+// incoming pieces.
+enum : int { kLeftBelow, kRightBelow, kLeftAbove, kRightAbove };
+constexpr int EdgeOfPiece(int piece) { return piece == kLeftBelow || piece == kLeftAbove ? 0 : 1; }
+constexpr bool IsBelow(int piece) { return piece == kLeftBelow || piece == kRightBelow; }
+
+constexpr int SectorsInside(bool left, bool below, bool right, bool above) {
+  return (left ? 1 : 0) | (below ? 2 : 0) | (right ? 4 : 0) | (above ? 8 : 0);
+}
+
+struct CrossingJoins {
+  int count = 0;
+  int in[2] = {};
+  int out[2] = {};
+};
+
+constexpr std::array<CrossingJoins, 16> kCrossingJoins = [] {
+  std::array<CrossingJoins, 16> table{};
+  for (int sectors = 0; sectors < 16; ++sectors) {
+    const bool left = (sectors & 1) != 0, below = (sectors & 2) != 0, right = (sectors & 4) != 0,
+               above = (sectors & 8) != 0;
+    // Each piece between the sectors on its left and on its right, going up.
+    const bool pieceLeft[4] = {left, below, above, left};
+    const bool pieceRight[4] = {below, right, right, above};
+    int present[4] = {};
+    int count = 0;
+    for (int piece = 0; piece < 4; ++piece) {
+      if (pieceLeft[piece] != pieceRight[piece]) present[count++] = piece;
+    }
+    const auto incoming = [&](int piece) { return IsBelow(piece) ? pieceLeft[piece] : pieceRight[piece]; };
+    for (int k = 0; k < count; ++k) {
+      if (!incoming(present[k])) continue;
+      CrossingJoins& joins = table[sectors];
+      joins.in[joins.count] = present[k];
+      joins.out[joins.count] = present[(k + count - 1) % count];
+      ++joins.count;
+    }
+  }
+  return table;
+}();
 
 }  // namespace
 
-bool Sweep::LessAtTop(int a, int b, double top) const {
-  const ActiveEdge& ea = mPool[a];
-  const ActiveEdge& eb = mPool[b];
-  const double difference = ea.xTop - eb.xTop;
-  const double bound = (ea.xTopError + eb.xTopError) * (1 + 4 * kRoundoff);
+inline bool Sweep::LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const {
+  const double difference = a.x - b.x;
+  const double bound = (a.error + b.error) * (1 + 4 * kRoundoff);
   if (difference > bound) return false;
   if (-difference > bound) return true;
+  return LessAtTopExactly(a.index, b.index, top);
+}
+
+bool Sweep::LessAtTopExactly(int a, int b, double top) const {
   const SweepEdge& sa = EdgeOf(a);
   const SweepEdge& sb = EdgeOf(b);
   return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, top) < 0;
 }
 
-void Sweep::RankAtTop(double top) {
-  // Insertion sort: its swaps are the crossings, counted as work as they are found, so a
-  // beam of millions of crossings is refused before any is worked.
-  mSorted = mActive;
-  for (size_t i = 1; i < mSorted.size(); ++i) {
+bool Sweep::FindCrossings(double bottom, double top) {
+  // Insertion sort of the edges' x at the top (the scanline pass listed them): its swaps
+  // are the crossings, counted as work as they are found, so a beam of millions of
+  // crossings is refused before any is worked.
+  const size_t count = mAtTop.size();
+  mCrossings.clear();
+  const size_t mostListed = kListedPerEdge * count + kListedAllowance;
+  bool listed = true;
+  for (size_t i = 1; i < count; ++i) {
+    const EdgeAtTop moving = mAtTop[i];
     size_t j = i;
-    std::uint64_t swaps = 0;
-    while (j > 0 && LessAtTop(mSorted[j], mSorted[j - 1], top)) {
-      std::swap(mSorted[j], mSorted[j - 1]);
-      --j;
-      ++swaps;
+    for (; j > 0 && LessAtTop(moving, mAtTop[j - 1], top); --j) {
+      if (listed) mCrossings.push_back({{}, mAtTop[j - 1].index, moving.index});
+      mAtTop[j] = mAtTop[j - 1];
     }
-    if (swaps > 0) AddWork(swaps * kMeetingWork);
+    if (j == i) continue;
+    mAtTop[j] = moving;
+    AddWork((i - j) * kMeetingWork);
+    if (mCrossings.size() > mostListed) listed = false;
   }
-  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
-  for (size_t i = 0; i < mSorted.size(); ++i) mRank[mSorted[i]] = static_cast<int>(i);
+  if (!listed) return false;
+  for (Crossing& c : mCrossings) c.at = RoughCrossingPoint(c.left, c.right, bottom, top);
+  return true;
 }
 
 CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top) const {
@@ -68,19 +143,87 @@ CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top)
   return box;
 }
 
-void Sweep::PushCrossingIfInverted(int left, int right, double bottom, double top) {
-  if (mRank[left] < mRank[right]) return;
-  // The heap needs only the crossing's rough place: most crossings never reach the answer,
-  // and the accurate point is worked out for those that do (Cross).
-  const SweepEdge& a = EdgeOf(left);
-  const SweepEdge& b = EdgeOf(right);
-  const CrossingBox box = CrossingBoxOf(left, right, bottom, top);
-  mHeap.push_back({RoughCrossingOf(a.bottom, a.top, b.bottom, b.top, box), left, right});
-  std::push_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
+inline Point Sweep::RoughCrossingPoint(int left, int right, double bottom, double top) const {
+  // The order needs only the crossing's rough place: most crossings never reach the
+  // answer, and the accurate point is worked out for those that do (Cross). The gap
+  // between the two edges closes linearly across the beam, from their estimates at its
+  // bottom to the overlap at its top.
+  const ActiveEdge& l = mPool[left];
+  const ActiveEdge& r = mPool[right];
+  const double gapBelow = std::max(r.xBottom - l.xBottom, 0.0);
+  const double overlapAbove = std::max(l.xTop - r.xTop, 0.0);
+  const double closing = gapBelow + overlapAbove;
+  const double s = closing > 0 ? gapBelow / closing : 0.5;
+  return {l.xBottom + s * (l.xTop - l.xBottom), bottom + s * (top - bottom)};
+}
+
+void Sweep::SortCrossings(double bottom, double top) {
+  // A sort by comparisons guesses wrong at nearly every other comparison, and a beam of a
+  // dense star holds hundreds of crossings: they are dealt into as many bands across the
+  // beam first (by their rough height, in order), each band then sorted on its own.
+  const size_t count = mCrossings.size();
+  if (count > kSortedDirectly) {
+    const double perHeight = static_cast<double>(count) / (top - bottom);
+    const auto bandOf = [&](const Crossing& c) {
+      return std::min(count - 1, static_cast<size_t>((c.at.y - bottom) * perHeight));
+    };
+    mBandEnds.assign(count, 0);
+    for (const Crossing& c : mCrossings) ++mBandEnds[bandOf(c)];
+    for (size_t b = 1; b < count; ++b) mBandEnds[b] += mBandEnds[b - 1];
+    mDealt.resize(count);
+    for (auto c = mCrossings.rbegin(); c != mCrossings.rend(); ++c) mDealt[--mBandEnds[bandOf(*c)]] = *c;
+    mCrossings.swap(mDealt);
+    // mBandEnds now holds each band's start.
+    for (size_t b = 0; b < count; ++b) {
+      const size_t end = b + 1 < count ? mBandEnds[b + 1] : count;
+      if (end - mBandEnds[b] > kSortedDirectly) {
+        std::sort(mCrossings.begin() + static_cast<std::ptrdiff_t>(mBandEnds[b]),
+                  mCrossings.begin() + static_cast<std::ptrdiff_t>(end), kEarlierCrossing);
+      }
+    }
+  }
+  // What is left out of order lies within small bands.
+  for (size_t i = 1; i < count; ++i) {
+    const Crossing moving = mCrossings[i];
+    size_t j = i;
+    for (; j > 0 && kEarlierCrossing(moving, mCrossings[j - 1]); --j) mCrossings[j] = mCrossings[j - 1];
+    mCrossings[j] = moving;
+  }
 }
 
 void Sweep::ProcessBeam(double bottom, double top) {
-  RankAtTop(top);
+  if (!FindCrossings(bottom, top)) {
+    CrossByHeap(bottom, top);
+    return;
+  }
+  SortCrossings(bottom, top);
+  size_t searchLeft = kSearchPerCrossing * mCrossings.size() + kSearchAllowance;
+  const auto begin = mCrossings.begin();
+  for (size_t k = 0; k < mCrossings.size(); ++k) {
+    if (!AreNeighbours(mCrossings[k])) {
+      // Some crossing between them comes first: the lowest of those whose edges are
+      // neighbours is worked now. One always is: edges out of their order at the top
+      // have two neighbours among them out of order.
+      size_t next = k + 1;
+      while (next < mCrossings.size() && !AreNeighbours(mCrossings[next])) ++next;
+      if (next == mCrossings.size()) throw PolygonInternalError("a beam's crossings have no neighbours left to swap");
+      if (next - k > searchLeft) {
+        CrossByHeap(bottom, top);
+        return;
+      }
+      searchLeft -= next - k;
+      std::rotate(begin + static_cast<std::ptrdiff_t>(k), begin + static_cast<std::ptrdiff_t>(next),
+                  begin + static_cast<std::ptrdiff_t>(next + 1));
+    }
+    Cross(mCrossings[k].left, mCrossings[k].right, bottom, top);
+  }
+}
+
+void Sweep::CrossByHeap(double bottom, double top) {
+  // The crossings left are the neighbours out of their order at the top, and those that
+  // become neighbours as they are worked: a heap holds the pairs that are neighbours.
+  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
+  for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   mHeap.clear();
   for (size_t k = 0; k + 1 < mActive.size(); ++k) PushCrossingIfInverted(mActive[k], mActive[k + 1], bottom, top);
   while (!mHeap.empty()) {
@@ -98,57 +241,65 @@ void Sweep::ProcessBeam(double bottom, double top) {
   }
 }
 
+void Sweep::PushCrossingIfInverted(int left, int right, double bottom, double top) {
+  if (mRank[left] < mRank[right]) return;
+  mHeap.push_back({RoughCrossingPoint(left, right, bottom, top), left, right});
+  std::push_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
+}
+
 void Sweep::Cross(int left, int right, double bottom, double top) {
   ActiveEdge& l = mPool[left];
   ActiveEdge& r = mPool[right];
-  const InsideSide leftBefore = mWindings.SideOf(l);
-  const InsideSide rightBefore = mWindings.SideOf(r);
+  // The answer's inside on either side of the pair and between them, before and after:
+  // only where these differ does the crossing lie on the answer's boundary.
+  const bool insideLeft = mRule.InsideResult(l.stateLeft);
+  const bool insideBetween = mRule.InsideResult(l.stateRight);
+  const bool insideRight = mRule.InsideResult(r.stateRight);
   mWindings.Swap(l, r);
   std::swap(mActive[l.position], mActive[r.position]);
   std::swap(l.position, r.position);
-  const InsideSide leftAfter = mWindings.SideOf(l);
-  const InsideSide rightAfter = mWindings.SideOf(r);
-  if (leftBefore == InsideSide::kNone && rightBefore == InsideSide::kNone && leftAfter == InsideSide::kNone &&
-      rightAfter == InsideSide::kNone) {
-    return;
-  }
+  const bool insideBetweenAfter = mRule.InsideResult(r.stateRight);
+  if (insideBetween == insideLeft && insideRight == insideLeft && insideBetweenAfter == insideLeft) return;
+  const CrossingJoins& joins =
+      kCrossingJoins[SectorsInside(insideLeft, insideBetween, insideRight, insideBetweenAfter)];
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
   const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));
   // The crossing's place on each edge, for the pieces below and above it alike.
-  const EdgePlace leftPlace = a.PlaceOf(at);
-  const EdgePlace rightPlace = b.PlaceOf(at);
-  // Counter-clockwise around the crossing: below from left to right, above from right to
-  // left (where `left` now stands right of `right`). Four at the most, kept on the stack.
-  std::array<JunctionPiece, 4> pieces;
-  std::array<int, 4> owners;
-  size_t count = 0;
-  const auto add = [&](int index, bool existing, InsideSide side) {
-    if (side == InsideSide::kNone) return;
-    JunctionPiece& piece = pieces[count];
-    piece.existing = existing;
-    piece.chain = existing ? mPool[index].chain : -1;
-    // Below, the output runs up into the crossing when the inside is on the left; above,
-    // it runs down into it when the inside is on the right.
-    piece.incoming = existing ? side == InsideSide::kLeft : side == InsideSide::kRight;
-    piece.place = index == left ? leftPlace : rightPlace;
-    owners[count++] = index;
+  const EdgePlace places[2] = {a.PlaceOf(at), b.PlaceOf(at)};
+  const int chainsBelow[2] = {l.chain, r.chain};
+  int chainsAbove[2] = {-1, -1};
+  int started = -1;
+  const auto chainBelow = [&](int piece) {
+    const int chain = chainsBelow[EdgeOfPiece(piece)];
+    if (chain < 0) throw PolygonInternalError("a boundary edge carries no output chain");
+    return chain;
   };
-  add(left, true, leftBefore);
-  add(right, true, rightBefore);
-  add(left, false, leftAfter);
-  add(right, false, rightAfter);
-  mStarted.clear();
-  ResolveJunction(std::span<JunctionPiece>(pieces.data(), count), at, -1, -1, mChains, mStarted);
-  l.chain = -1;
-  r.chain = -1;
-  for (size_t k = 0; k < count; ++k) {
-    if (!pieces[k].existing) mPool[owners[k]].chain = pieces[k].chain;
+  for (int k = 0; k < joins.count; ++k) {
+    const int in = joins.in[k];
+    const int out = joins.out[k];
+    const VertexSource source{-1, -1, places[EdgeOfPiece(in)], places[EdgeOfPiece(out)]};
+    // The output runs on along one edge through the crossing: no point is needed there.
+    const bool straight = EdgeOfPiece(in) == EdgeOfPiece(out);
+    if (IsBelow(in) && IsBelow(out)) {
+      mChains.Join(chainBelow(in), chainBelow(out), at, source);
+    } else if (IsBelow(in)) {
+      const int chain = mChains.Find(chainBelow(in));
+      if (!straight) mChains.Append(chain, at, source);
+      chainsAbove[EdgeOfPiece(out)] = chain;
+    } else if (IsBelow(out)) {
+      const int chain = mChains.Find(chainBelow(out));
+      if (!straight) mChains.Prepend(chain, at, source);
+      chainsAbove[EdgeOfPiece(in)] = chain;
+    } else {
+      started = mChains.Start(at, source);
+      chainsAbove[0] = chainsAbove[1] = started;
+    }
   }
+  l.chain = chainsAbove[0];
+  r.chain = chainsAbove[1];
   // A chain started here begins between the two edges above, `right` now on the left.
-  for (const StartedChain& started : mStarted) {
-    mChains.SetLeftNeighbour(started.chain, NearestChainLeftOf(mActive, r.position));
-  }
+  if (started >= 0) mChains.SetLeftNeighbour(started, NearestChainLeftOf(mActive, r.position));
 }
 
 }  // namespace polygon

@@ -42,15 +42,7 @@ template <class Product>
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// Half the work of the crossing is its seven exact products: where the processor fuses a
-// multiply and an add, each is two operations instead of seventeen.
-struct FusedProduct {
-  [[gnu::always_inline]] static void Of(double a, double b, double& product, double& error) {
-    product = a * b;
-    error = __builtin_fma(a, b, -product);
-  }
-};
-
+// Half the work of the crossing is its seven exact products.
 [[gnu::target("fma")]] bool FusedCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom,
                                           const Point& bTop, Point& p) {
   return DoubleDoubleCrossing<FusedProduct>(aBottom, aTop, bBottom, bTop, p);
@@ -58,9 +50,8 @@ struct FusedProduct {
 
 bool AccurateCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, Point& p,
                       bool mayFuse) {
-  static const bool fused = __builtin_cpu_supports("fma");
-  return fused && mayFuse ? FusedCrossing(aBottom, aTop, bBottom, bTop, p)
-                          : DoubleDoubleCrossing<SplitProduct>(aBottom, aTop, bBottom, bTop, p);
+  return mayFuse && ProcessorFuses() ? FusedCrossing(aBottom, aTop, bBottom, bTop, p)
+                                     : DoubleDoubleCrossing<SplitProduct>(aBottom, aTop, bBottom, bTop, p);
 }
 #else
 bool AccurateCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, Point& p,
@@ -94,24 +85,14 @@ Point CrossingOfBySplitting(const Point& aBottom, const Point& aTop, const Point
   return ClampedCrossing(aBottom, aTop, bBottom, bTop, box, false);
 }
 
-Point RoughCrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
-                      const CrossingBox& box) {
-  const double ax = aTop.x - aBottom.x, ay = aTop.y - aBottom.y;
-  const double bx = bTop.x - bBottom.x, by = bTop.y - bBottom.y;
-  const double t = ((bBottom.x - aBottom.x) * by - (bBottom.y - aBottom.y) * bx) / (ax * by - ay * bx);
-  Point p{aBottom.x + t * ax, aBottom.y + t * ay};
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = {0.5 * (box.xLow + box.xHigh), 0.5 * (box.yLow + box.yHigh)};
-  if (box.xLow <= box.xHigh) p.x = std::clamp(p.x, box.xLow, box.xHigh);
-  p.y = std::clamp(p.y, box.yLow, box.yHigh);
-  return p;
-}
-
 double ParameterAlong(const Point& from, const Point& to, const Point& p) {
   if (p == from) return 0;
   if (p == to) return 1;
-  const bool alongX = std::fabs(to.x - from.x) >= std::fabs(to.y - from.y);
-  const double t = alongX ? (p.x - from.x) / (to.x - from.x) : (p.y - from.y) / (to.y - from.y);
-  return std::clamp(t, 0.0, 1.0);
+  // (Indexed, not branched on: which axis an output edge spans more of is anyone's guess.)
+  const double spans[2] = {to.y - from.y, to.x - from.x};
+  const double alongs[2] = {p.y - from.y, p.x - from.x};
+  const int axis = std::fabs(spans[1]) >= std::fabs(spans[0]) ? 1 : 0;
+  return std::clamp(alongs[axis] / spans[axis], 0.0, 1.0);
 }
 
 }  // namespace polygon

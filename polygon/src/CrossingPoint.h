@@ -27,12 +27,6 @@ Point CrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, 
 Point CrossingOfBySplitting(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
                             const CrossingBox& box);
 
-// The same in plain doubles, within some ulps of the coordinates (anywhere in the box for
-// nearly parallel edges): good for ordering crossings, not for the answer, where crossings
-// that coincide must give one point.
-Point RoughCrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
-                      const CrossingBox& box);
-
 // The parameter of p along the edge from `from` to `to` (0 at `from`, 1 at `to`), measured
 // along the axis the edge spans more of, within [0, 1]; exactly 0 or 1 at the ends.
 double ParameterAlong(const Point& from, const Point& to, const Point& p);

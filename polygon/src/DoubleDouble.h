@@ -43,6 +43,23 @@ struct SplitProduct {
   static void Of(double a, double b, double& product, double& error) { exact::TwoProduct(a, b, product, error); }
 };
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// Where the processor fuses a multiply and an add, an exact product is two operations
+// instead of seventeen: used by functions built for it ([[gnu::target("fma")]]), called
+// where ProcessorFuses().
+struct FusedProduct {
+  [[gnu::always_inline]] static void Of(double a, double b, double& product, double& error) {
+    product = a * b;
+    error = __builtin_fma(a, b, -product);
+  }
+};
+
+inline bool ProcessorFuses() {
+  static const bool fuses = __builtin_cpu_supports("fma");
+  return fuses;
+}
+#endif
+
 // (Always inlined, so that inside a function built for the fused multiply-add the product
 // is the instruction, not a call.)
 template <class Product>

@@ -116,13 +116,15 @@ void OutputChains::Close(int chain) {
     ring.points.pop_back();
     ring.sources.pop_back();
   }
-  if (!CleanRing(ring.points, ring.sources) || TwiceSignedArea(ring.points) == 0) {
+  const double area = CleanRing(ring.points, ring.sources) ? TwiceSignedArea(ring.points) : 0;
+  if (area == 0) {
     c.ring = kDropped;
     return;
   }
   c.ring = static_cast<int>(mRings.size());
   mRings.push_back(std::move(ring));
   mRingLowest.push_back(c.lowest);
+  mRingIsHole.push_back(area < 0);
 }
 
 std::vector<OutputRing> OutputChains::TakeRings() {
@@ -143,8 +145,6 @@ void OutputChains::Nest() {
   for (const int r : ringStartedBy) {
     if (r >= 0) order.push_back(r);
   }
-  std::vector<char> hole(mRings.size());
-  for (size_t r = 0; r < mRings.size(); ++r) hole[r] = TwiceSignedArea(mRings[r].points) < 0;
   for (const int r : order) {
     int left = mChains[mRingLowest[r]].leftChain;
     int leftRing = -1;
@@ -157,7 +157,7 @@ void OutputChains::Nest() {
       left = mChains[mChains[holder].lowest].leftChain;
     }
     if (leftRing < 0) continue;
-    mRings[r].parent = hole[leftRing] != hole[r] ? leftRing : mRings[leftRing].parent;
+    mRings[r].parent = mRingIsHole[leftRing] != mRingIsHole[r] ? leftRing : mRings[leftRing].parent;
   }
 }
 

@@ -58,7 +58,8 @@ class OutputChains {
   std::vector<OutPoint> mPoints;
   std::vector<Chain> mChains;
   std::vector<OutputRing> mRings;
-  std::vector<int> mRingLowest;  // per ring, its lowest chain
+  std::vector<int> mRingLowest;   // per ring, its lowest chain
+  std::vector<bool> mRingIsHole;  // per ring, whether it runs clockwise
   int mOpenChains = 0;
 };
 

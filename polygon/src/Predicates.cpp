@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "DoubleDouble.h"
 #include "Expansion.h"
 
 namespace polygon {
@@ -16,10 +17,6 @@ using exact::ExpansionSign;
 using exact::ExpansionSum;
 using exact::NegateExpansion;
 using exact::ScaleExpansion;
-
-// The bound for a two-by-two determinant of differences, (3 + 16 eps) eps times the sum
-// of the terms' magnitudes.
-constexpr double kDeterminantBound = (3.0 + 16.0 * kRoundoff) * kRoundoff;
 
 // (a1 - a0) * (b1 - b0) exactly, up to 8 components; returns the length.
 int ProductOfDifferences(double a1, double a0, double b1, double b0, double* h) {
@@ -72,14 +69,51 @@ int ScaleByDifference(const double* e, int length, double b1, double b0, double*
   return ExpansionSum(first, firstLength, second, secondLength, h);
 }
 
+// The sign of x_a(y) - x_b(y) times both heights, (a.bottom.x - b.bottom.x) h_a h_b +
+// u_a r_a h_b - u_b r_b h_a (u: y above the bottom, r: the run, h: the height), from its
+// three terms in double-double, or 0 where that does not settle it. Each term is worked to
+// within 6 u^2 of its size per product (u = 2^-53), each of the two sums adds 5 u^2 of the
+// sizes: the bound, 2^-96 of the sizes, holds 40 times that. Below 2^-900 the products'
+// low parts could lose bits to underflow, and the expansions decide.
+constexpr double kDoubleDoubleLinesBound = 0x1p-96;
+constexpr double kLeastDoubleDoubleSize = 0x1p-900;
+
+template <class Product>
+[[gnu::always_inline]] inline int LinesAtYInDoubleDouble(const Point& aBottom, const Point& aTop, const Point& bBottom,
+                                                         const Point& bTop, double y) {
+  const DoubleDouble aHeight = DifferenceOf(aTop.y, aBottom.y);
+  const DoubleDouble bHeight = DifferenceOf(bTop.y, bBottom.y);
+  const DoubleDouble gap = Times<Product>(Times<Product>(DifferenceOf(aBottom.x, bBottom.x), aHeight), bHeight);
+  const DoubleDouble aPart =
+      Times<Product>(Times<Product>(DifferenceOf(y, aBottom.y), DifferenceOf(aTop.x, aBottom.x)), bHeight);
+  const DoubleDouble bPart =
+      Times<Product>(Times<Product>(DifferenceOf(y, bBottom.y), DifferenceOf(bTop.x, bBottom.x)), aHeight);
+  const DoubleDouble sum = gap + aPart - bPart;
+  const double size = std::fabs(gap.hi) + std::fabs(aPart.hi) + std::fabs(bPart.hi);
+  if (!(size >= kLeastDoubleDoubleSize)) return 0;
+  const double bound = kDoubleDoubleLinesBound * size;
+  return (sum.hi > bound) - (sum.hi < -bound);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+[[gnu::target("fma")]] int LinesAtYFused(const Point& aBottom, const Point& aTop, const Point& bBottom,
+                                         const Point& bTop, double y) {
+  return LinesAtYInDoubleDouble<FusedProduct>(aBottom, aTop, bBottom, bTop, y);
+}
+
+int LinesAtYInDoubleDouble(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, double y) {
+  return ProcessorFuses() ? LinesAtYFused(aBottom, aTop, bBottom, bTop, y)
+                          : LinesAtYInDoubleDouble<SplitProduct>(aBottom, aTop, bBottom, bTop, y);
+}
+#else
+int LinesAtYInDoubleDouble(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, double y) {
+  return LinesAtYInDoubleDouble<SplitProduct>(aBottom, aTop, bBottom, bTop, y);
+}
+#endif
+
 }  // namespace
 
-int Orient(const Point& a, const Point& b, const Point& c) {
-  const double left = (b.x - a.x) * (c.y - a.y);
-  const double right = (b.y - a.y) * (c.x - a.x);
-  const double determinant = left - right;
-  const double bound = kDeterminantBound * (std::fabs(left) + std::fabs(right));
-  if (determinant > bound || -determinant > bound) return SignOf(determinant);
+int OrientExactly(const Point& a, const Point& b, const Point& c) {
   return DeterminantSignExactly({b.x, a.x}, {c.y, a.y}, {b.y, a.y}, {c.x, a.x});
 }
 
@@ -104,6 +138,8 @@ int CompareLinesAtYExactly(const Point& aBottom, const Point& aTop, const Point&
   if (y == aTop.y) return -CompareLineToX(bBottom, bTop, y, aTop.x);
   if (y == bBottom.y) return CompareLineToX(aBottom, aTop, y, bBottom.x);
   if (y == bTop.y) return CompareLineToX(aBottom, aTop, y, bTop.x);
+  // Near ties that are not ties (nearly all the rest) are settled in double-double.
+  if (const int sign = LinesAtYInDoubleDouble(aBottom, aTop, bBottom, bTop, y); sign != 0) return sign;
   // x_a(y) - x_b(y) = X_a / H_a - X_b / H_b with positive heights H: the sign of
   // X_a H_b - X_b H_a.
   double aScaled[8], bScaled[8], left[32], right[32], total[64];

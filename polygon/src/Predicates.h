@@ -13,8 +13,22 @@ namespace polygon {
 // The unit roundoff of doubles, 2^-53.
 inline constexpr double kRoundoff = 1.1102230246251565e-16;
 
-// The sign of (b - a) x (c - a): +1 when c lies left of the line from a to b.
-int Orient(const Point& a, const Point& b, const Point& c);
+// The bound for a two-by-two determinant of differences, (3 + 16 eps) eps times the sum of
+// the terms' magnitudes (Shewchuk's first stage).
+inline constexpr double kDeterminantBound = (3.0 + 16.0 * kRoundoff) * kRoundoff;
+
+// The sign of (b - a) x (c - a): +1 when c lies left of the line from a to b. (The filter
+// inline: every point of every output ring is tested so.)
+int OrientExactly(const Point& a, const Point& b, const Point& c);
+inline int Orient(const Point& a, const Point& b, const Point& c) {
+  const double left = (b.x - a.x) * (c.y - a.y);
+  const double right = (b.y - a.y) * (c.x - a.x);
+  const double determinant = left - right;
+  const double bound = kDeterminantBound * ((left >= 0 ? left : -left) + (right >= 0 ? right : -right));
+  if (determinant > bound) return 1;
+  if (-determinant > bound) return -1;
+  return OrientExactly(a, b, c);
+}
 
 // The sign of x(y) of the line through (bottom, top) minus x: +1 when the point (x, y)
 // lies left of the edge.

@@ -15,34 +15,30 @@ class RegionRule {
  public:
   RegionRule(std::span<const FillRule> rules, Operation operation);
 
-  bool InsideOperand(int operand, int winding) const { return mEvenOdd[operand] ? (winding & 1) != 0 : winding != 0; }
+  // An odd winding under the even-odd rule, any but zero under the non-zero rule.
+  bool InsideOperand(int operand, int winding) const { return (winding & mWindingMask[operand]) != 0; }
 
-  // The state's change where operand's winding goes from `before` to `after`.
+  // The state's change where operand's winding goes from `before` to `after`. (Without
+  // branches: a crossing asks this of both its edges, and which way it goes is anyone's guess.)
   int StateChange(int operand, int before, int after) const {
-    const bool wasInside = InsideOperand(operand, before);
-    const bool isInside = InsideOperand(operand, after);
-    if (wasInside == isInside) return 0;
-    const int weight = operand == 0 ? 1 : mOtherWeight;
-    return isInside ? weight : -weight;
+    const int change =
+        static_cast<int>(InsideOperand(operand, after)) - static_cast<int>(InsideOperand(operand, before));
+    return change * mWeight[operand];
   }
 
+  // Whether the answer is inside where the state is `state`: looked up, for the same reason.
   bool InsideResult(int state) const {
-    switch (mOperation) {
-      case Operation::kUnion: return state > 0;
-      case Operation::kIntersection: return state == mOperandCount;
-      case Operation::kDifference: return state == 1;
-      case Operation::kXor: return (state & 1) != 0;
-    }
-    return false;
+    return static_cast<unsigned>(state) < mInsideByState.size() && mInsideByState[static_cast<unsigned>(state)] != 0;
   }
 
   int OperandCount() const { return mOperandCount; }
 
  private:
-  std::vector<unsigned char> mEvenOdd;
-  Operation mOperation;
+  std::vector<int> mWindingMask;  // per operand, 1 for the even-odd rule, all bits for the non-zero rule
+  std::vector<int> mWeight;       // per operand, its weight in the state
   int mOperandCount;
-  int mOtherWeight;  // the weight of operands after the first: 2 for a difference, else 1
+  int mOtherWeight;                           // the weight of operands after the first: 2 for a difference, else 1
+  std::vector<unsigned char> mInsideByState;  // per state from 0 to the largest
 };
 
 }  // namespace polygon

@@ -38,6 +38,7 @@ void Sweep::ProcessScanline(double y, bool hasNext, double next) {
   mWalk.pendingHorizontal = -1;
   ++mStamp;
   mNextActive.clear();
+  mNextAtTop.clear();
   GatherHorizontals(y);
   const size_t firstStart = mNextEdge;
   while (FindPoint()) {
@@ -49,6 +50,7 @@ void Sweep::ProcessScanline(double y, bool hasNext, double next) {
     throw PolygonInternalError("a scanline's pass ended inside a horizontal edge");
   }
   mActive.swap(mNextActive);
+  mAtTop.swap(mNextAtTop);
 }
 
 void Sweep::GatherHorizontals(double y) {
@@ -167,50 +169,36 @@ void Sweep::PassUntouchedRun() {
   // The edges that surely pass the scanline alone, left of the next vertex and apart from
   // their neighbours, decided by the estimates alone: most of the list.
   const double y = mWalk.y;
+  const double limit = mWalk.vertexLimit;
   const size_t count = mActive.size();
-  size_t k = mWalk.old;
-  int last = -1;
-  while (k < count) {
-    const int index = mActive[k];
+  const size_t first = mWalk.old;
+  size_t end = first;
+  Placing placing = StartPlacing();
+  for (; end < count; ++end) {
+    const int index = mActive[end];
     ActiveEdge& e = mPool[index];
     if (e.topY == y) break;
     const double bound = e.xTopError * (1 + 4 * kRoundoff);
-    if (!(e.xTop - mWalk.vertexLimit < -bound)) break;
-    if (k + 1 < count) {
-      const ActiveEdge& next = mPool[mActive[k + 1]];
+    if (!(e.xTop - limit < -bound)) break;
+    if (end + 1 < count) {
+      const ActiveEdge& next = mPool[mActive[end + 1]];
       if (!(next.xTop - e.xTop > (next.xTopError + e.xTopError) * (1 + 4 * kRoundoff))) break;
     }
+    // (Its neighbour on the right is measured against its x here before it is placed.)
     e.xBottom = e.xTop;
-    PlaceInNextList(index);
-    last = index;
-    ++k;
+    PlaceAt(index, mNextActive.size(), placing);
+    mNextActive.push_back(index);
   }
-  mWalk.old = k;
-  if (last >= 0) mWalk.belowState = mWalk.aboveState = mPool[last].stateRight;
+  mBeamHasCrossings = placing.crossings;
+  if (end == first) return;
+  mWalk.old = end;
+  mWalk.belowState = mWalk.aboveState = mPool[mActive[end - 1]].stateRight;
 }
 
-void Sweep::PlaceInNextList(int index) {
-  ActiveEdge& e = mPool[index];
-  e.position = static_cast<int>(mNextActive.size());
-  mNextActive.push_back(index);
-  NoteWindings(e);
-  if (!mWalk.hasNext) return;
-  const double next = mWalk.next;
-  EstimateX(e, next);
-  if (e.position == 0 || mBeamHasCrossings) return;
-  // Whether the next beam has crossings: some neighbours out of order at its top.
-  const int previous = mNextActive[e.position - 1];
-  const ActiveEdge& p = mPool[previous];
-  const double difference = e.xTop - p.xTop;
-  const double bound = (p.xTopError + e.xTopError) * (1 + 4 * kRoundoff);
-  if (difference > bound) return;
-  if (-difference > bound) {
-    mBeamHasCrossings = true;
-    return;
-  }
-  const SweepEdge& a = EdgeOf(previous);
-  const SweepEdge& b = EdgeOf(index);
-  if (CompareLinesAtYExactly(a.bottom, a.top, b.bottom, b.top, next) > 0) mBeamHasCrossings = true;
+bool Sweep::OutOfOrderExactly(int left, int right, double y) const {
+  const SweepEdge& a = EdgeOf(left);
+  const SweepEdge& b = EdgeOf(right);
+  return CompareLinesAtYExactly(a.bottom, a.top, b.bottom, b.top, y) > 0;
 }
 
 void Sweep::ProcessPoint() {

@@ -15,8 +15,7 @@ Sweep::Sweep(std::span<const InputRing> rings, std::span<const FillRule> rules, 
       mRule(rules, operation),
       mWindings(mRule, mPool),
       mMaxWork(limits.maxWork),
-      mLastWind(rules.size(), 0),
-      mLastWindStamp(rules.size(), 0) {}
+      mLastWinds(rules.size()) {}
 
 BooleanResult Sweep::Run() {
   const std::vector<double>& scanlines = mInput.scanlines;
@@ -46,6 +45,7 @@ void Sweep::AddWork(std::uint64_t units) {
 int Sweep::CompareToX(int index, double y, double x) const {
   // xTop holds the edge's x at the scanline being passed.
   const ActiveEdge& e = mPool[index];
+  if (e.topY == y) return (e.topX > x) - (e.topX < x);  // its end: exact
   const double difference = e.xTop - x;
   const double bound = e.xTopError * (1 + 4 * kRoundoff);
   if (difference > bound) return 1;
@@ -57,6 +57,7 @@ int Sweep::CompareToX(int index, double y, double x) const {
 bool Sweep::TieAt(int a, int b, double y) const {
   const ActiveEdge& ea = mPool[a];
   const ActiveEdge& eb = mPool[b];
+  if (ea.topY == y && eb.topY == y) return ea.topX == eb.topX;  // both end here: exact
   const double bound = (ea.xTopError + eb.xTopError) * (1 + 4 * kRoundoff);
   if (std::fabs(ea.xTop - eb.xTop) > bound) return false;
   const SweepEdge& sa = EdgeOf(a);
@@ -64,11 +65,8 @@ bool Sweep::TieAt(int a, int b, double y) const {
   return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, y) == 0;
 }
 
-void Sweep::NoteBundleWindings(const ActiveEdge& e) {
-  for (const Contribution& c : mPool.Bundle(e).operands) {
-    mLastWind[c.operand] = c.windLeft + c.delta;
-    mLastWindStamp[c.operand] = mStamp;
-  }
+Sweep::Placing Sweep::StartPlacing() {
+  return {mWalk.hasNext, mWalk.next, mStamp, mLastWinds.data(), mBeamHasCrossings};
 }
 
 int Sweep::VertexOfEdgeAt(const SweepEdge& e, const Point& p) const {

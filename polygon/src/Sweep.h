@@ -43,12 +43,25 @@ class Sweep {
     int left = -1;
     int right = -1;
   };
+  // An active edge's x at the beam's top, for the sort that finds the crossings.
+  struct EdgeAtTop {
+    double x = 0;
+    double error = 0;
+    int index = -1;
+  };
   void ProcessBeam(double bottom, double top);
-  void RankAtTop(double top);
+  bool FindCrossings(double bottom, double top);
+  void SortCrossings(double bottom, double top);
+  bool LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const;
+  [[gnu::noinline]] bool LessAtTopExactly(int a, int b, double top) const;
+  Point RoughCrossingPoint(int left, int right, double bottom, double top) const;
   CrossingBox CrossingBoxOf(int left, int right, double bottom, double top) const;
+  bool AreNeighbours(const Crossing& crossing) const {
+    return mPool[crossing.right].position == mPool[crossing.left].position + 1;
+  }
+  void CrossByHeap(double bottom, double top);
   void PushCrossingIfInverted(int left, int right, double bottom, double top);
   void Cross(int left, int right, double bottom, double top);
-  bool LessAtTop(int a, int b, double top) const;
 
   // --- The scanline pass (ScanlinePass.cpp) ---
   void ProcessScanline(double y, bool hasNext, double next);
@@ -64,7 +77,53 @@ class Sweep {
   int NewActiveEdge(std::span<const int> members);
   void CollectPieces(int leftBelow, int leftAbove, int rightBelow, int rightAbove);
   void UpdateCoverage();
-  void PlaceInNextList(int index);
+  // Puts the edge next in the list of the beam above, with its x at that beam's top, and
+  // notes whether it lies out of order there with the edge before it (then that beam has
+  // crossings). The scanline pass does this for nearly every edge, most of them in runs
+  // (PassUntouchedRun).
+  void PlaceInNextList(int index) {
+    Placing placing = StartPlacing();
+    PlaceAt(index, mNextActive.size(), placing);
+    mNextActive.push_back(index);
+    mBeamHasCrossings = placing.crossings;
+  }
+  // Per operand, its winding just left of where the scanline pass is, above the scanline;
+  // valid for the stamp of the current pass only.
+  struct LastWind {
+    int wind = 0;
+    std::uint32_t stamp = 0;
+  };
+  // What placing an edge reads and writes besides the edge, held apart for a run of them.
+  struct Placing {
+    bool hasNext = false;
+    double next = 0;
+    std::uint32_t stamp = 0;
+    LastWind* lastWinds = nullptr;
+    bool crossings = false;
+  };
+  Placing StartPlacing();
+  void PlaceAt(int index, size_t position, Placing& placing) {
+    ActiveEdge& e = mPool[index];
+    e.position = static_cast<int>(position);
+    placing.lastWinds[e.own.operand] = {e.own.windLeft + e.own.delta, placing.stamp};
+    if (e.IsBundle()) {
+      for (const Contribution& c : mPool.Bundle(e).operands) {
+        placing.lastWinds[c.operand] = {c.windLeft + c.delta, placing.stamp};
+      }
+    }
+    if (!placing.hasNext) return;
+    EstimateX(e, placing.next);
+    if (!placing.crossings && !mNextAtTop.empty()) {
+      const EdgeAtTop& previous = mNextAtTop.back();
+      const double difference = e.xTop - previous.x;
+      const double bound = (previous.error + e.xTopError) * (1 + 4 * kXRoundoff);
+      if (!(difference > bound)) {
+        placing.crossings = -difference > bound || OutOfOrderExactly(previous.index, index, placing.next);
+      }
+    }
+    mNextAtTop.push_back({e.xTop, e.xTopError, index});
+  }
+  [[gnu::noinline]] bool OutOfOrderExactly(int left, int right, double y) const;
 
   // --- Shared helpers (Sweep.cpp) ---
   const SweepEdge& EdgeOf(int index) const { return mInput.edges[mPool[index].edge]; }
@@ -80,13 +139,10 @@ class Sweep {
   }
   int CompareToX(int index, double y, double x) const;
   bool TieAt(int a, int b, double y) const;
-  int LastWinding(int operand) const { return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0; }
-  void NoteWindings(const ActiveEdge& e) {
-    mLastWind[e.own.operand] = e.own.windLeft + e.own.delta;
-    mLastWindStamp[e.own.operand] = mStamp;
-    if (e.IsBundle()) NoteBundleWindings(e);
+  int LastWinding(int operand) const {
+    const LastWind& last = mLastWinds[operand];
+    return last.stamp == mStamp ? last.wind : 0;
   }
-  void NoteBundleWindings(const ActiveEdge& e);
   void AddWork(std::uint64_t units);
   int VertexOfEdgeAt(const SweepEdge& e, const Point& p) const;
   int NearestChainLeftOf(const std::vector<int>& list, int position);
@@ -105,10 +161,7 @@ class Sweep {
   size_t mNextHorizontal = 0;  // the next horizontal edge
   bool mBeamHasCrossings = false;
 
-  // Per operand, its winding just left of where the scanline pass is, above the
-  // scanline; valid for the stamp of the current pass only.
-  std::vector<int> mLastWind;
-  std::vector<std::uint32_t> mLastWindStamp;
+  std::vector<LastWind> mLastWinds;  // per operand (see LastWind)
   std::uint32_t mStamp = 0;
 
   // The scanline pass's walk.
@@ -150,8 +203,12 @@ class Sweep {
   std::vector<StartedChain> mStarted;
 
   // The beam's scratch.
-  std::vector<int> mSorted;
-  std::vector<int> mRank;
+  std::vector<EdgeAtTop> mAtTop;      // the active edges' x at the top: in the list's order, then sorted
+  std::vector<EdgeAtTop> mNextAtTop;  // the same for the next beam, as the scanline pass builds it
+  std::vector<Crossing> mCrossings;   // every crossing of the beam, by its rough place
+  std::vector<Crossing> mDealt;       // the same dealt into bands, for their sort
+  std::vector<size_t> mBandEnds;
+  std::vector<int> mRank;  // per active edge, its place in mAtTop (for CrossByHeap)
   std::vector<Crossing> mHeap;
 };
 

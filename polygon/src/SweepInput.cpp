@@ -97,7 +97,9 @@ bool StartsBefore(const SweepEdge& a, const SweepEdge& b) {
 }  // namespace
 
 EdgePlace SweepEdge::PlaceOf(const Point& p) const {
-  return {ring, edge, downward ? ParameterAlong(top, bottom, p) : ParameterAlong(bottom, top, p)};
+  const Point& from = downward ? top : bottom;
+  const Point& to = downward ? bottom : top;
+  return {ring, edge, ParameterAlong(from, to, p)};
 }
 
 EdgePlace HorizontalEdge::PlaceOf(double x) const {

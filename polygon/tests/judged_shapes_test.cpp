@@ -24,6 +24,19 @@ struct ShapeCase {
 
 Ring Concave() { return {{0, 0}, {4, 0}, {4, 3}, {2, 1}, {0, 3}}; }
 
+// A ring whose every other edge passes through (n, n): n edges crossing each other at one
+// point, and as many crossing near it. Their crossings' rough places come in any order
+// (the beam's search for neighbours gives way to its heap), and with enough of them the
+// beam holds more than it lists.
+Ring Spokes(int n) {
+  Ring ring;
+  for (int k = 0; k < n; ++k) {
+    ring.push_back({static_cast<double>(k), 0});
+    ring.push_back({static_cast<double>(2 * n - k), static_cast<double>(2 * n)});
+  }
+  return ring;
+}
+
 std::vector<ShapeCase> ShapeCases() {
   const Ring star72 = Star(7, 2, 2, 2, 2);
   const Ring random12 = RandomPolygon(7, 12, 4);
@@ -99,6 +112,32 @@ TEST_P(JudgedShapes, EveryOperationRuleAndPlacement) {
         EXPECT_EQ(JudgeRegion(placed, operation, result), "");
         EXPECT_EQ(CheckForm(placed, result), "");
         EXPECT_EQ(FindCrossingRings(placed, result), "");
+      }
+    }
+  }
+}
+
+TEST(JudgedSpokes, EveryOperationAndRuleWhereTheSpokesMeetExactly) {
+  // Only at the placements that keep the spokes' coordinates whole numbers: where rounding
+  // moves them apart by less than a rounding, their crossings' rough places may be worked
+  // out of their true order, which can leave a sliver wider than the judge's strip (before
+  // the beam's list of crossings as with its heap).
+  const Placement exact[] = {{"unit", 1, 0, 0}, {"large", 1e7 / 4, 0, 0}, {"unit_far", 1, -1e7, 1e7}};
+  for (const int n : {20, 50}) {
+    for (const FillRule rule : {FillRule::kEvenOdd, FillRule::kNonZero}) {
+      const std::vector<Operand> operands = {{{Spokes(n)}, rule},
+                                             {{Rectangle(0.75 * n, 0.75 * n, 1.25 * n, 1.25 * n)}, rule}};
+      for (const Placement& placement : exact) {
+        const std::vector<Operand> placed = Placed(operands, placement);
+        for (const Operation operation :
+             {Operation::kUnion, Operation::kIntersection, Operation::kDifference, Operation::kXor}) {
+          SCOPED_TRACE(std::to_string(n) + " spokes, " + RuleName(rule) + ", " + placement.name + ", " +
+                       OperationName(operation));
+          const polygon::BooleanResult result = RunOperation(placed, operation);
+          EXPECT_EQ(JudgeRegion(placed, operation, result), "");
+          EXPECT_EQ(CheckForm(placed, result), "");
+          EXPECT_EQ(FindCrossingRings(placed, result), "");
+        }
       }
     }
   }

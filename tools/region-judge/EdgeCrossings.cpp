@@ -57,7 +57,8 @@ std::vector<EdgeCrossing> FindProperCrossings(const std::vector<SweptEdge>& edge
       const uint32_t first = std::min(i, j), second = std::max(i, j);
       const SweptEdge& a = edges[first];
       const SweptEdge& b = edges[second];
-      crossings.push_back(EdgeCrossing{first, second, BoundedCrossingX(a.left, a.right, b.left, b.right)});
+      const CrossingAbscissa x = BoundedCrossingX(a.left, a.right, b.left, b.right);
+      crossings.push_back(EdgeCrossing{first, second, x, CrossingStandIn(a.left, a.right, b.left, b.right, x)});
     }
     open.resize(kept);
     open.push_back(i);

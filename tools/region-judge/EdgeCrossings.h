@@ -20,11 +20,12 @@ struct SweptEdge {
 };
 
 // Two edges whose interiors cross at one point, neither touching the other's line with an
-// end; `first` < `second`; `x` as BoundedCrossingX gives it.
+// end; `first` < `second`; `x` as BoundedCrossingX gives it, `standIn` as CrossingStandIn.
 struct EdgeCrossing {
   uint32_t first = 0;
   uint32_t second = 0;
   CrossingAbscissa x;
+  long double standIn = 0;
 };
 
 // The non-vertical edges of the rings, tagged with `set`, appended to `edges`.

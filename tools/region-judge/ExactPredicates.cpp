@@ -14,6 +14,8 @@ namespace region_judge {
 namespace {
 
 constexpr long double kLongDoubleRoundoff = 0x1p-64L;
+constexpr double kDoubleInfinity = std::numeric_limits<double>::infinity();
+constexpr long double kLongDoubleInfinity = std::numeric_limits<long double>::infinity();
 constexpr long double kOrientationErrorRelative = 8 * kLongDoubleRoundoff;
 
 struct OrientationEstimate {
@@ -28,6 +30,16 @@ OrientationEstimate EstimateOrientation(const Point& a, const Point& b, const Po
 }
 
 int SignOf(const mpq_class& value) { return sgn(value); }
+
+double DoubleBelow(long double value) {
+  const double nearest = static_cast<double>(value);
+  return nearest > value ? std::nextafter(nearest, -kDoubleInfinity) : nearest;
+}
+
+double DoubleBelow(const mpq_class& value) {
+  const double near = value.get_d();
+  return mpq_class(near) > value ? std::nextafter(near, -kDoubleInfinity) : near;
+}
 
 }  // namespace
 
@@ -90,6 +102,19 @@ CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point&
   // two edges bound a sliver that is rightly wrong, its area would not cancel.)
   const long double exact = ExactCrossingX(p1, p2, p3, p4).get_d();
   return CrossingAbscissa{std::clamp(exact, low, high), std::min(0x1p-52L * std::fabs(exact), width)};
+}
+
+long double CrossingStandIn(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
+                            const CrossingAbscissa& bounded) {
+  // One long double step further out each way covers the roundings of the bound's ends.
+  const double low = DoubleBelow(std::nextafter(bounded.estimate - bounded.error, -kLongDoubleInfinity));
+  const double high = DoubleBelow(std::nextafter(bounded.estimate + bounded.error, kLongDoubleInfinity));
+  // No double within the bound: the estimate lies between the same two as the crossing.
+  if (low == high) return bounded.estimate;
+  const mpq_class exact = ExactCrossingX(p1, p2, p3, p4);
+  const double below = DoubleBelow(exact);
+  const double above = mpq_class(below) == exact ? below : std::nextafter(below, kDoubleInfinity);
+  return std::clamp(bounded.estimate, static_cast<long double>(below), static_cast<long double>(above));
 }
 
 }  // namespace region_judge

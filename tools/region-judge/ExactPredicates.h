@@ -30,8 +30,17 @@ mpq_class ExactCrossingX(const Point& p1, const Point& p2, const Point& p3, cons
 // The estimate held within the x range that both segments span, where the crossing lies:
 // its bound is always finite, and never wider than that range. Where the estimate cannot
 // place the crossing within that range, the exact value rounded to a double stands for
-// it. The slabs are measured at these values, not at the exact ones: an error of d in a
-// crossing's x moves the areas by some d squared times the difference of the slopes.
+// it, with a bound of a unit in its last place.
 CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4);
+
+// Where the slabs are measured at the crossing: `bounded` (BoundedCrossingX's answer)
+// held between the two doubles nearest the exact crossing on either side, which the bound
+// decides where no double lies within it and the rationals otherwise. So the stand-in
+// keeps its order with every double, and a crossing's never passes an edge's end however
+// wide its bound (an estimate that passed an end would measure the slab before it with
+// the ended edge held at its end, the heights of a sliver made a wedge as wide as the
+// slab); and it lies no further from the crossing than the estimate does.
+long double CrossingStandIn(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
+                            const CrossingAbscissa& bounded);
 
 }  // namespace region_judge

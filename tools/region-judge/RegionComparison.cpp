@@ -239,7 +239,8 @@ class SlabWalk {
 
   // The trapezoid between neighbours e (below) and f (above).
   void TallyGap(const Trapezoid& gap, uint32_t e, uint32_t f, bool expected) {
-    // Signed: a slab whose stand-ins lie the wrong way round counts against its neighbours.
+    // Signed: at a stand-in a little short of a crossing, the edges crossing there still lie
+    // the wrong way round, by their gap over less than a unit in the last place.
     const long double area =
         (gap.right - gap.left) * ((gap.highLeft - gap.lowLeft) + (gap.highRight - gap.lowRight)) / 2;
     if (area == 0) return;

@@ -34,8 +34,8 @@ SlabAbscissas::SlabAbscissas(const std::vector<SweptEdge>& edges, size_t operand
   crossingValues.reserve(crossings.size());
   for (size_t c = 0; c < crossings.size(); ++c) {
     // A crossing is the operands' only when its second, larger, edge is.
-    crossingValues.push_back(Value{crossings[c].x.estimate, crossings[c].x.error, static_cast<int64_t>(c),
-                                   crossings[c].second >= operandEdges});
+    crossingValues.push_back(Value{crossings[c].x.estimate, crossings[c].x.error, crossings[c].standIn,
+                                   static_cast<int64_t>(c), crossings[c].second >= operandEdges});
   }
   std::sort(crossingValues.begin(), crossingValues.end(),
             [this](const Value& a, const Value& b) { return Less(a, b); });

@@ -3,12 +3,14 @@
 // and no two edges cross. Ends are doubles; a crossing's x is a rational, estimated in
 // long double and made exact only where the estimates cannot decide an order.
 //
-// The areas are measured at a stand-in for each value, the x of one of the events merged
-// into it: of the operands' edges before the result's, an end before a crossing, then the
-// crossing of the lowest pair of edges. With the operands' edges first, a value that the
-// operands make stands where it stands whatever the result. Two stand-ins may lie the
-// wrong way round where their values are closer than the estimates' bounds; the areas
-// are signed sums over the slabs, so what that moves is of second order again.
+// The areas are measured at a stand-in for each value, that of one of the events merged
+// into it (an end's x, a crossing's CrossingStandIn): of the operands' edges before the
+// result's, an end before a crossing, then the crossing of the lowest pair of edges. With
+// the operands' edges first, a value that the operands make stands where it stands
+// whatever the result. A stand-in keeps its order with every double, so each open edge
+// spans its slab's; two crossings' may lie the wrong way round where no double lies
+// between them, and the areas are signed sums over the slabs, so what that moves is of
+// second order again.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +29,8 @@ class SlabAbscissas {
 
   // The number of distinct x values; slab j lies between values j and j + 1.
   size_t Count() const { return mValues.size(); }
-  // Value j's stand-in, to long double precision (exact for the ends of edges).
-  long double StandIn(size_t j) const { return mValues[j].estimate; }
+  // Value j's stand-in (exact for the ends of edges).
+  long double StandIn(size_t j) const { return mValues[j].standIn; }
   // The index of the value equal to the x of an edge's end.
   uint32_t RankOfEnd(double x) const;
   // The index of the value equal to crossing c's x.
@@ -38,6 +40,7 @@ class SlabAbscissas {
   struct Value {
     long double estimate = 0;
     long double error = 0;
+    long double standIn = 0;
     int64_t crossing = -1;  // the crossing it comes from, or -1 for the x of an end
     bool ofResult = false;  // only the result's edges make it
   };
@@ -46,7 +49,7 @@ class SlabAbscissas {
   // Whether a should stand in for a value that b stands in for now.
   bool StandsBefore(const Value& a, const Value& b) const;
   const mpq_class& Exact(const Value& v) const;
-  Value EndValue(size_t end) const { return Value{mEnds[end], 0, -1, !mEndOfOperand[end]}; }
+  Value EndValue(size_t end) const { return Value{mEnds[end], 0, mEnds[end], -1, !mEndOfOperand[end]}; }
 
   const std::vector<SweptEdge>& mEdges;
   const std::vector<EdgeCrossing>& mCrossings;

@@ -1,11 +1,12 @@
 // Clipping contours by the area of another path: pieces inside (or outside, inverted) are
 // kept as they are, pieces on the outline go in both modes, far apart paths are decided by
-// their bounds alone.
+// their bounds alone. The two routes, cut or decided by the bounds, are asserted.
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
+#include "BooleanRouteRecording.h"
 #include "BooleanTestSupport.h"
 #include "BvxPath/BooleanOperations.h"
 
@@ -32,7 +33,13 @@ void expectSegments(const Path& path, const std::vector<std::pair<Point, Point>>
 TEST(BooleanClippingTest, LineThroughASquare) {
   const Path square10 = squarePath(0, 0, 10);
   const Path line(segment({-5, 5}, {15, 5}));
-  expectSegments(clipped(line, square10, false), {{{0, 5}, {10, 5}}});
+  {
+    const RouteRecording recording;
+    expectSegments(clipped(line, square10, false), {{{0, 5}, {10, 5}}});
+    if (routesRecorded) {
+      EXPECT_EQ(recording.taken(), BooleanRoutes(BooleanRoute::clipCut));
+    }
+  }
   expectSegments(clipped(line, square10, true), {{{-5, 5}, {0, 5}}, {{10, 5}, {15, 5}}});
   // The same through the clip path's own form.
   EXPECT_EQ(clip(square10, line, true), clipped(line, square10, true));
@@ -67,7 +74,9 @@ TEST(BooleanClippingTest, FarApartPathsAreDecidedByTheirBounds) {
   const Path clipPath = squarePath(0, 0, 10);
   Path far(square(100, 100, 5));
   far.addCurve(Curve(Point(200, 200), Point(201, 201)));  // bounds kept by union
+  const RouteRecording recording;
   const Path none = clipped(far, clipPath, false);
+  if (routesRecorded) EXPECT_EQ(recording.taken(), BooleanRoutes(BooleanRoute::clipApart));
   EXPECT_TRUE(none.isEmpty());
   EXPECT_EQ(none.bounds(), Rectangle::zero);
   EXPECT_EQ(clipped(far, clipPath, true), far);

@@ -118,13 +118,13 @@ class PathBooleanEngine::ClosedClipRun {
       mEngine.ReverseIndexedContour(c, ordinal, mIndexB);
   }
 
-  // Exact, only pairs of edges of both operands are linked: an edge away from the other
-  // operand meets nothing that counts.
+  // Only pairs of edges of both operands are linked or snapped: an edge farther from the
+  // other operand than the snapping distance meets nothing that counts.
   void LinkOperands() {
     mEngine.mNearAnswers = 0;
     mEngine.mLastResultSound = true;
     mEngine.mSweepRunning = 1;
-    mEngine.mIntersector.IntersectOperands(mEngine.mPathA, mEngine.mPathB, mEngine.mTolerance == 0);
+    mEngine.mIntersector.IntersectOperands(mEngine.mPathA, mEngine.mPathB);
     mEngine.mSweepRunning = 0;
   }
 

@@ -50,6 +50,16 @@ inline BoxIndex::Box RayBox(const ClipVertex& p, RayDirection direction) {
 int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
                 RayDirection direction = RayDirection::kRight);
 
+// Whether the segment from p to q crosses the edge from s to e, told by orientations alone:
+// 1 where it does, 0 where it does not, each end of either segment off the other's line;
+// -1 where an end lies on the other's line, and the orientations do not tell.
+int SegmentCrossing(const ClipVertex& p, const ClipVertex& q, const ClipVertex& s, const ClipVertex& e);
+// For two points off a closed path, their inside tests answer alike exactly when the
+// segment between them crosses the path's edges an even number of times: where every
+// edge near it tells its crossing, an inside test steps from one point's answer to the
+// other's. At most this many edges are asked for one step.
+constexpr size_t kMostSteppedEdges = 32;
+
 // How far rounding may put a point computed to lie on an edge from that edge, among
 // coordinates as large as `magnitude` at the most.
 double RoundingReach(double magnitude);
@@ -170,6 +180,18 @@ class PathEdgeIndex {
     }
     return true;
   }
+  // Whether every edge's ends lie in the exact orientation range, where any two rays from
+  // a point count crossings of the same parity and a step between two points is told
+  // exactly. (Found when first asked.)
+  bool WithinExactRange() const;
+  // Calls visit(id) for every edge whose box meets the box of the segment from p to q
+  // grown by `reach`, until visit answers false.
+  template <typename Visit>
+  void NearSegment(const ClipVertex& p, const ClipVertex& q, double reach, Visit&& visit) const {
+    if (mEdges.empty()) return;
+    Tree().Query(std::min(p.x, q.x) - reach, std::min(p.y, q.y) - reach, std::max(p.x, q.x) + reach,
+                 std::max(p.y, q.y) + reach, visit);
+  }
   // The ray from p expected to meet the fewest edges: on a path whose edges all run one
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
   // them all. (The rightward ray while few rays have been asked for.)
@@ -278,6 +300,7 @@ class PathEdgeIndex {
   std::vector<Edge> mEdges;
   std::vector<uint32_t> mContourStart;  // per contour, its first edge; one more at the end
   std::vector<BoxIndex::Box> mBoxes;    // by edge id
+  mutable bool mExactRangeKnown = false, mWithinExactRange = false;
   mutable BoxIndex mIndex;
   mutable bool mIndexed = false;
   mutable double mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;

@@ -156,6 +156,19 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : mPath(path) {
   mContourStart.push_back(static_cast<uint32_t>(mEdges.size()));
 }
 
+bool PathEdgeIndex::WithinExactRange() const {
+  if (!mExactRangeKnown) {
+    // (Joined without a branch per coordinate: the pass runs over every edge once.)
+    int within = 1;
+    for (const BoxIndex::Box& b : mBoxes)
+      within &= int{WithinExactOrientationRange(b.minX)} & int{WithinExactOrientationRange(b.minY)} &
+                int{WithinExactOrientationRange(b.maxX)} & int{WithinExactOrientationRange(b.maxY)};
+    mWithinExactRange = within != 0;
+    mExactRangeKnown = true;
+  }
+  return mWithinExactRange;
+}
+
 const BoxIndex& PathEdgeIndex::Tree() const {
   if (!mIndexed) {
     // Runs of a contour's consecutive edges, placed as wholes: a long contour may wander
@@ -293,6 +306,13 @@ int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const Clip
   return crossings & 1;
 }
 
+int SegmentCrossing(const ClipVertex& p, const ClipVertex& q, const ClipVertex& s, const ClipVertex& e) {
+  const int o1 = Orient2D(p, q, s), o2 = Orient2D(p, q, e);
+  const int o3 = Orient2D(s, e, p), o4 = Orient2D(s, e, q);
+  if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return -1;
+  return o1 != o2 && o3 != o4 ? 1 : 0;
+}
+
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
   ChargeWork(1);
   if (minX > point.x + mTolerance || maxX < point.x - mTolerance) return 0;
@@ -302,25 +322,70 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       index = held.get();
       break;
     }
-  if (index != nullptr && !mSweepRunning && mTolerance == 0 && !index->SlicesNextRay())
-    return InsideTestUnbanded(point, *index);
-  return InsideTestBanded(point, path, index);
+  if (index == nullptr || mSweepRunning) return InsideTestBanded(point, path, index);
+  int answer = InsideTestStepped(point, *index);
+  if (answer == kNotStepped)
+    answer = mTolerance == 0 && !index->SlicesNextRay() ? InsideTestUnbanded(point, *index)
+                                                        : InsideTestBanded(point, path, index);
+  mLastInside = {index, point.x, point.y, answer};
+  return answer;
+}
+
+int PathBooleanEngine::InsideTestStepped(const ClipVertex& point, const PathEdgeIndex& index) {
+  if (mLastInside.index != &index || mLastInside.answer < 0 || !WithinExactOrientationRange(point.x) ||
+      !WithinExactOrientationRange(point.y) || !WithinExactOrientationRange(mLastInside.x) ||
+      !WithinExactOrientationRange(mLastInside.y) || !index.WithinExactRange())
+    return kNotStepped;
+  ClipVertex last;
+  last.x = mLastInside.x;
+  last.y = mLastInside.y;
+  // The edges near the segment, and those within the boundary band of the point, in one
+  // query: the band's square grows the segment's box. (Off the band, as the full test
+  // first makes sure; exactly on an edge, the orientations leave the step untold.)
+  const double band = mTolerance, band2 = band * band;
+  size_t met = 0;
+  bool told = true, odd = false, boundary = false;
+  index.NearSegment(last, point, band, [&](uint32_t id) {
+    if (++met > kMostSteppedEdges) return told = false;
+    const PathEdgeIndex::Edge& edge = index.At(id);
+    const BoxIndex::Box& b = index.BoxOf(id);
+    if (band > 0 && b.minX <= point.x + band && b.maxX >= point.x - band && b.minY <= point.y + band &&
+        b.maxY >= point.y - band)
+      boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
+                 RayCrossing(*edge.start, *edge.end, point) < 0;
+    if (b.minX > std::max(last.x, point.x) || b.maxX < std::min(last.x, point.x) ||
+        b.minY > std::max(last.y, point.y) || b.maxY < std::min(last.y, point.y))
+      return true;
+    const int crossing = SegmentCrossing(last, point, *edge.start, *edge.end);
+    if (crossing < 0) return told = false;
+    odd = odd != (crossing == 1);
+    return true;
+  });
+  ChargeWork(met + 1);
+  if (!told) return kNotStepped;
+  if (boundary) {
+    ++mNearAnswers;
+    return -1;
+  }
+  return odd ? 1 - mLastInside.answer : mLastInside.answer;
+}
+
+bool PathBooleanEngine::WithinIndexedBand(const ClipVertex& point, const PathEdgeIndex& index) {
+  const double band2 = mTolerance * mTolerance;
+  bool boundary = false;
+  index.Near(point, mTolerance, [&](const PathEdgeIndex::Edge& edge) {
+    ChargeWork(1);
+    boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
+               RayCrossing(*edge.start, *edge.end, point) < 0;
+  });
+  return boundary;
 }
 
 int PathBooleanEngine::InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index) {
   if (index != nullptr) {
-    const double band2 = mTolerance * mTolerance;
-    bool boundary = false;
-    if (!mSweepRunning) {
-      index->Near(point, mTolerance, [&](const PathEdgeIndex::Edge& edge) {
-        ChargeWork(1);
-        boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
-                   RayCrossing(*edge.start, *edge.end, point) < 0;
-      });
-      if (boundary) {
-        ++mNearAnswers;
-        return -1;
-      }
+    if (!mSweepRunning && WithinIndexedBand(point, *index)) {
+      ++mNearAnswers;
+      return -1;
     }
     int crossings = 0;
     // Off the boundary (answered above) any ray gives the answer; during the sweep a
@@ -456,6 +521,7 @@ PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine,
                                                       std::unique_ptr<PathEdgeIndex> indexA,
                                                       std::unique_ptr<PathEdgeIndex> indexB)
     : mEngine(engine) {
+  mEngine.mLastInside = {};
   auto take = [](ClipVertex* path, std::unique_ptr<PathEdgeIndex> built) {
     return built != nullptr && built->Path() == path ? std::move(built) : std::make_unique<PathEdgeIndex>(path);
   };
@@ -464,6 +530,7 @@ PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine,
 }
 
 PathBooleanEngine::ContainmentScope::~ContainmentScope() {
+  mEngine.mLastInside = {};
   for (auto& index : mEngine.mContainmentIndexes) index.reset();
 }
 

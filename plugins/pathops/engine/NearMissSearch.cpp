@@ -1,6 +1,8 @@
-// A grid of square cells over the answer, about one vertex per cell: each edge is listed
-// in the cells its box (grown by the reach) covers, and each vertex is tested against the
-// edges of its cell.
+// A grid of square cells over the answer, about one vertex per cell: each vertex is listed
+// in the cell it falls in, and each edge is tested against the vertices of the cells its
+// box (grown by the reach) covers. (Listed the other way round, each edge in every cell it
+// covers and each vertex tested against its cell's edges, the same pairs are tested, but
+// the listing takes several places an edge where this takes one a vertex.)
 #include "NearMissSearch.h"
 
 #include <algorithm>
@@ -17,28 +19,32 @@ struct Edge {
   polygon::Point a, b;
 };
 
-// Edges listed in the cells beyond this many per vertex: the answer is long edges across
-// one another, and the engine answers instead.
+// Cells an edge's grown box covers beyond this many per vertex: the answer is long edges
+// across one another, and the engine answers instead.
 constexpr size_t kMostListingsPerVertex = 64;
-// Tests of a vertex against an edge of its cell beyond this many per vertex: the answer's
-// vertices crowd into a few cells (a dense crossing small beside a large shape), where
-// testing on would take time in the square of their number, and the engine answers
+// Tests of an edge against a vertex of a cell it covers beyond this many per vertex: the
+// answer's vertices crowd into a few cells (a dense crossing small beside a large shape),
+// where testing on would take time in the square of their number, and the engine answers
 // instead, within its own work limit.
 constexpr size_t kMostTestsPerVertex = 256;
-// Beyond this many vertices the engine answers (the listings then might not fit the grid's
-// 32-bit places); the sweep's work limit stops well before.
+// Beyond this many vertices the engine answers (the cells' counts then might not fit 32
+// bits); the sweep's work limit stops well before.
 constexpr size_t kMostVertices = size_t{1} << 24;
 
-// Square cells over the answer's box, each listing the edges whose grown boxes cover it,
-// all lists in one array (counted first, then filled).
+// Square cells over the answer's box, each listing the vertices that fall in it, all lists
+// in one array (counted first, then filled).
 class CellGrid {
  public:
   CellGrid(double minX, double minY, double cell, size_t side)
-      : mMinX(minX), mMinY(minY), mPerCell(1 / cell), mSide(side), mStarts(side * side + 1, 0) {}
+      : mMinX(minX),
+        mMinY(minY),
+        mPerCell(1 / cell),
+        mLastCell(static_cast<double>(side - 1)),
+        mSide(side),
+        mStarts(side * side + 1, 0) {}
 
-  // Cell numbers and list places in 32 bits: the listings are bounded (kMostListingsPerVertex
-  // per vertex, the vertices below kMostVertices), and the grid's arrays are walked out of
-  // order, so halving them keeps more of them in cache.
+  // Cell numbers and list places in 32 bits: the vertices are below kMostVertices, and the
+  // grid's arrays are walked out of order, so halving them keeps more of them in cache.
   struct Span {
     uint32_t c0, c1, r0, r1;
     size_t Cells() const { return size_t{c1 - c0 + 1} * (r1 - r0 + 1); }
@@ -48,43 +54,54 @@ class CellGrid {
             Index(std::min(e.a.y, e.b.y) - reach - mMinY), Index(std::max(e.a.y, e.b.y) + reach - mMinY)};
   }
   size_t CellOf(const polygon::Point& p) const { return size_t{Index(p.y - mMinY)} * mSide + Index(p.x - mMinX); }
+  size_t Side() const { return mSide; }
 
-  void Count(const Span& s) {
-    for (size_t r = s.r0; r <= s.r1; ++r)
-      for (size_t c = s.c0; c <= s.c1; ++c) ++mStarts[r * mSide + c + 1];
-  }
-  void StartFilling() {
+  // The vertices listed, each found its cell once: counted, then dealt into the lists.
+  void List(const std::vector<const std::vector<polygon::Point>*>& rings, size_t vertices) {
+    std::vector<uint32_t> cells;
+    cells.reserve(vertices);
+    for (const std::vector<polygon::Point>* ring : rings) {
+      for (const polygon::Point& p : *ring) {
+        cells.push_back(static_cast<uint32_t>(CellOf(p)));
+        ++mStarts[cells.back() + 1];
+      }
+    }
     for (size_t k = 1; k < mStarts.size(); ++k) mStarts[k] += mStarts[k - 1];
-    mFilled.assign(mStarts.begin(), mStarts.end() - 1);
-    mEdges.resize(mStarts.back());
+    std::vector<uint32_t> filled(mStarts.begin(), mStarts.end() - 1);
+    mPoints.resize(vertices);
+    size_t k = 0;
+    for (const std::vector<polygon::Point>* ring : rings)
+      for (const polygon::Point& p : *ring) mPoints[filled[cells[k++]]++] = p;
   }
-  void Fill(const Span& s, uint32_t edge) {
-    for (size_t r = s.r0; r <= s.r1; ++r)
-      for (size_t c = s.c0; c <= s.c1; ++c) mEdges[mFilled[r * mSide + c]++] = edge;
-  }
-  const uint32_t* Begin(size_t cell) const { return mEdges.data() + mStarts[cell]; }
-  const uint32_t* End(size_t cell) const { return mEdges.data() + mStarts[cell + 1]; }
+  const polygon::Point* Begin(size_t cell) const { return mPoints.data() + mStarts[cell]; }
+  const polygon::Point* End(size_t cell) const { return mPoints.data() + mStarts[cell + 1]; }
 
  private:
   // Monotone in the offset, as the grid needs (a vertex within reach of an edge falls in a
   // cell the edge's grown box covers); the truncation is the floor for what is positive.
+  // (Clamped as a double, without a branch, and converted through a signed integer: the
+  // unsigned conversion takes a branch more. A NaN falls in the first cell.)
   uint32_t Index(double offset) const {
     const double k = offset * mPerCell;
-    if (!(k > 0)) return 0;
-    // (Through a signed integer: the unsigned conversion takes a branch more.)
-    return k < static_cast<double>(mSide - 1) ? static_cast<uint32_t>(static_cast<int64_t>(k))
-                                              : static_cast<uint32_t>(mSide - 1);
+    return static_cast<uint32_t>(static_cast<int64_t>(std::min(k > 0 ? k : 0.0, mLastCell)));
   }
 
-  double mMinX, mMinY, mPerCell;
+  double mMinX, mMinY, mPerCell, mLastCell;
   size_t mSide;
-  std::vector<uint32_t> mStarts, mFilled;
-  std::vector<uint32_t> mEdges;
+  std::vector<uint32_t> mStarts;
+  std::vector<polygon::Point> mPoints;
 };
 
 // Whether p lies within `reach` of the edge, off it (an exact contact is the engine's too).
 bool NearlyOn(const polygon::Point& p, const Edge& e, double reach) {
-  if (p == e.a || p == e.b) return false;
+  // Most vertices asked are the edge's own ends or lie clear of its box (grown by twice
+  // the reach, so that no distance rounded below within the reach lies outside it): told
+  // first, by comparisons joined without a branch each.
+  const double room = 2 * reach;
+  const int atEnd = (int{p.x == e.a.x} & int{p.y == e.a.y}) | (int{p.x == e.b.x} & int{p.y == e.b.y});
+  const int clear = int{p.x < std::min(e.a.x, e.b.x) - room} | int{p.x > std::max(e.a.x, e.b.x) + room} |
+                    int{p.y < std::min(e.a.y, e.b.y) - room} | int{p.y > std::max(e.a.y, e.b.y) + room};
+  if ((atEnd | clear) != 0) return false;
   const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
   const double px = p.x - e.a.x, py = p.y - e.a.y;
   const double length2 = dx * dx + dy * dy;
@@ -101,42 +118,39 @@ bool NearlyOn(const polygon::Point& p, const Edge& e, double reach) {
 
 bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, double reach) {
   size_t vertices = 0;
-  for (const std::vector<polygon::Point>* ring : rings) vertices += ring->size();
-  std::vector<Edge> edges;
-  edges.reserve(vertices);
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
   for (const std::vector<polygon::Point>* ring : rings) {
-    for (size_t k = 0, j = ring->size() - 1; k < ring->size(); j = k++) {
-      edges.push_back({(*ring)[j], (*ring)[k]});
-      minX = std::min(minX, (*ring)[k].x), maxX = std::max(maxX, (*ring)[k].x);
-      minY = std::min(minY, (*ring)[k].y), maxY = std::max(maxY, (*ring)[k].y);
+    vertices += ring->size();
+    for (const polygon::Point& p : *ring) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
   }
-  if (edges.empty()) return false;
-  if (edges.size() > kMostVertices) return true;
-  const auto side = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(edges.size()))));
+  if (vertices == 0) return false;
+  if (vertices > kMostVertices) return true;
+  // (A ring has as many edges as vertices.)
+  const auto side = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(vertices))));
   const double extent = std::max({maxX - minX, maxY - minY, DBL_MIN});
   CellGrid grid(minX, minY, std::max(extent / static_cast<double>(side), 2 * reach), side);
-  std::vector<CellGrid::Span> spans;
-  spans.reserve(edges.size());
-  size_t listings = 0;
-  for (const Edge& e : edges) {
-    spans.push_back(grid.Covered(e, reach));
-    listings += spans.back().Cells();
-    if (listings > kMostListingsPerVertex * edges.size()) return true;
-  }
-  for (const CellGrid::Span& s : spans) grid.Count(s);
-  grid.StartFilling();
-  for (size_t k = 0; k < edges.size(); ++k) grid.Fill(spans[k], static_cast<uint32_t>(k));
-  // Each edge's end is a vertex: every vertex is tested once, as the second end of the
-  // edge into it.
-  size_t tests = 0;
-  for (const Edge& v : edges) {
-    const size_t cell = grid.CellOf(v.b);
-    tests += static_cast<size_t>(grid.End(cell) - grid.Begin(cell));
-    if (tests > kMostTestsPerVertex * edges.size()) return true;
-    for (const uint32_t* k = grid.Begin(cell); k != grid.End(cell); ++k)
-      if (NearlyOn(v.b, edges[*k], reach)) return true;
+  grid.List(rings, vertices);
+  size_t listings = 0, tests = 0;
+  for (const std::vector<polygon::Point>* ring : rings) {
+    for (size_t k = 0, j = ring->size() - 1; k < ring->size(); j = k++) {
+      const Edge e{(*ring)[j], (*ring)[k]};
+      const CellGrid::Span s = grid.Covered(e, reach);
+      listings += s.Cells();
+      if (listings > kMostListingsPerVertex * vertices) return true;
+      for (size_t r = s.r0; r <= s.r1; ++r) {
+        const size_t row = r * grid.Side();
+        const polygon::Point* const first = grid.Begin(row + s.c0);
+        const polygon::Point* const last = grid.End(row + s.c1);
+        // (The cells of a row of the span are side by side in the list.)
+        tests += static_cast<size_t>(last - first);
+        if (tests > kMostTestsPerVertex * vertices) return true;
+        for (const polygon::Point* p = first; p != last; ++p)
+          if (NearlyOn(*p, e, reach)) return true;
+      }
+    }
   }
   return false;
 }

@@ -155,6 +155,12 @@ class PathBooleanEngine {
   // InsideTest with the boundary band, from the path's index when it has one. (Kept out
   // of InsideTest, whose common case, the unbanded one, then sets up no room for it.)
   [[gnu::noinline]] int InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index);
+  // Whether the point lies within the boundary band of the indexed path's edges, or on one.
+  bool WithinIndexedBand(const ClipVertex& point, const PathEdgeIndex& index);
+  // InsideTest from the last answer the index gave (mLastInside), where the edges between
+  // that point and this one decide the step exactly; kNotStepped where they do not.
+  static constexpr int kNotStepped = -2;
+  int InsideTestStepped(const ClipVertex& point, const PathEdgeIndex& index);
   // InsideTest against other for every vertex of path without an intersection label that
   // starts an edge (each chain's last vertex keeps its answer).
   void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
@@ -324,6 +330,15 @@ class PathBooleanEngine {
   // broken link on hostile input ends a walk instead of looping.
   size_t mVerticesMade = 0;
   std::unique_ptr<PathEdgeIndex> mContainmentIndexes[2];
+  // The last inside test an index answered, and where: the labelling asks its points one
+  // after another along a chain, and the next point's answer is this one, turned by each
+  // edge the segment between the two crosses. (Forgotten whenever the indexes change.)
+  struct LastInside {
+    const PathEdgeIndex* index = nullptr;
+    double x = 0, y = 0;
+    int answer = -1;
+  };
+  LastInside mLastInside;
   size_t mWorkDone = 0;
   size_t mWorkBudget = kWorkBudget;
 

@@ -114,12 +114,12 @@ inline void PathIntersector::DropIfNew(ClipVertex* v, bool created) {
   return {made, true, place, walked};
 }
 
-void PathIntersector::IntersectOperands(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
+void PathIntersector::IntersectOperands(ClipVertex* pathA, ClipVertex* pathB) {
   mSnapsMade = 0;
   mOperandOfContour.assign(mEngine.mContours.size(), 0);
   for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) mOperandOfContour.at(c->contourNumber) = 1;
   for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) mOperandOfContour.at(c->contourNumber) = 2;
-  IntersectPaths(pathA, pathB, onlyNearOther);
+  IntersectPaths(pathA, pathB, true);
   mOperandOfContour.clear();
 }
 

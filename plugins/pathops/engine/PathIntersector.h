@@ -25,13 +25,14 @@ class PathIntersector {
   PathIntersector& operator=(const PathIntersector&) = delete;
 
   // Links where the two paths meet (and, with a tolerance, where they pass each other
-  // closely). With `onlyNearOther`, for an exact operation between two operands, only the
-  // edges whose boxes come near the other path's box take part: no other edge can meet it.
+  // closely). With `onlyNearOther`, for an operation between two operands, only the edges
+  // whose boxes come within the tolerance (or far beyond rounding) of the other path's
+  // edges take part: no other edge can meet it or pass it closely.
   bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther = false);
   // IntersectPaths for the two operands of the closed-contour operation, each already
-  // loops that cross neither themselves nor each other: only pairs from different
-  // operands are linked, and the snaps are counted from zero.
-  void IntersectOperands(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther);
+  // loops that cross neither themselves nor each other, only near the other: only pairs
+  // from different operands are linked, and the snaps are counted from zero.
+  void IntersectOperands(ClipVertex* pathA, ClipVertex* pathB);
   // Near misses snapped since IntersectOperands started.
   size_t SnapsMade() const { return mSnapsMade; }
   // While set, only pairs of one open and one closed contour are linked: open clipping

@@ -1,5 +1,6 @@
 // The self-crossing step: contours that cross or touch themselves or each other split
-// into simple loops (SelfCrossings.cpp; edges run over more than once: RetracedEdges.cpp),
+// into simple loops (contacts: SelfCrossingContacts.cpp; loops: LoopSplit.cpp; edges run
+// over more than once: RetracedEdges.cpp),
 // and the places where an operand's contours touch parted by slivers for the operation
 // and put back before the answer is written. It owns what those steps leave for later
 // ones in one operation: whether (and which sources') contours were split, and where
@@ -105,7 +106,8 @@ class SelfCrossingResolver {
   // whose numbers they take, its closing repeat, its direction by its area and the given
   // source; answers its first vertex.
   ClipVertex* CloseLoop(const LoopBeingLaid& loop, int32_t source);
-  // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
+  // The places InsertContacts puts vertices at, found but not yet put in
+  // (SelfCrossingContacts.h).
   // With `crossingsToNearEnds` (the contours of one operand being split), a crossing
   // computed within rounding of an end of its edges is put at that end.
   struct ContactList;
@@ -113,8 +115,9 @@ class SelfCrossingResolver {
                     bool crossingsToNearEnds = false);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
   // The state of long steps' phases, defined beside the steps: the search for contacts,
-  // the split into loops and the parting of touching places (SelfCrossings.cpp), the
-  // cancelling of retraced passes (RetracedEdges.cpp).
+  // the split into loops and the parting of touching places (SelfCrossingContacts.cpp,
+  // LoopSplit.cpp, TouchingPlaceParting.cpp), the cancelling of retraced passes
+  // (RetracedEdges.cpp).
   class ContactSearch;
   class LoopSplit;
   class TouchingPlaceParting;

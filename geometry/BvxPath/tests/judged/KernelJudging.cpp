@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <span>
 
 #include "BvxPath/BooleanOperations.h"
+#include "BvxPrimitive/Error.h"
 #include "region_judge/PathText.h"
 #include "region_judge/Verdict.h"
 
@@ -52,8 +54,27 @@ region_judge::RegionOperation regionOperationOf(KernelOperation operation) {
     case KernelOperation::aMinusB: return region_judge::RegionOperation::kFirstMinusSecond;
     case KernelOperation::symmetricDifferenceOf:
       return region_judge::RegionOperation::kSymmetricDifference;
+    case KernelOperation::normalization: return region_judge::RegionOperation::kUnion;
   }
   return region_judge::RegionOperation::kUnion;
+}
+
+double largestCoordinate(const std::vector<Path>& paths) {
+  double largest = 0;
+  const auto take = [&largest](const Point& p) {
+    largest = std::fmax(largest, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  };
+  for (const Path& path : paths) {
+    for (const Contour& contour : path.contours()) {
+      take(contour.start);
+      for (const Contour::Component& c : contour.components) {
+        if (c.c0) take(*c.c0);
+        if (c.c1) take(*c.c1);
+        take(c.p);
+      }
+    }
+  }
+  return largest;
 }
 
 }  // namespace
@@ -64,6 +85,7 @@ const char* kernelOperationName(KernelOperation operation) {
     case KernelOperation::intersectionOf: return "intersection";
     case KernelOperation::aMinusB: return "difference";
     case KernelOperation::symmetricDifferenceOf: return "symmetric difference";
+    case KernelOperation::normalization: return "normalisation";
   }
   return "?";
 }
@@ -97,7 +119,11 @@ std::string textOfPath(const Path& path) {
 }
 
 double kernelStrip(const std::vector<Path>& operands) {
-  return Path::intersectionDefaultTolerance(operands);
+  const double strip = Path::intersectionDefaultTolerance(operands);
+  const double largest = largestCoordinate(operands);
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  return exponent > 128 ? std::fmax(strip, std::ldexp(largest, -512)) : strip;
 }
 
 Path kernelAnswer(const std::vector<Path>& operands, KernelOperation operation) {
@@ -108,6 +134,7 @@ Path kernelAnswer(const std::vector<Path>& operands, KernelOperation operation) 
     case KernelOperation::intersectionOf: return intersection(self, others);
     case KernelOperation::aMinusB: return difference(self, others);
     case KernelOperation::symmetricDifferenceOf: return symmetricDifference(self, others);
+    case KernelOperation::normalization: return normalized(self);
   }
   return Path();
 }
@@ -119,18 +146,34 @@ struct RowOperands {
   region_judge::CaseToJudge judged;
 };
 
-RowOperands rowOperands(const region_judge::TableRow& row) {
+// The row's operands, or its first alone for the normalisation.
+RowOperands rowOperands(const region_judge::TableRow& row, KernelOperation operation) {
   RowOperands operands;
   for (const std::string& text : row.operands) {
     operands.paths.push_back(pathFromText(text));
     operands.judged.operands.push_back({text, region_judge::FillRule::kNonZero});
+    if (operation == KernelOperation::normalization) break;
   }
   operands.judged.strip = kernelStrip(operands.paths);
   return operands;
 }
 
-std::string headingOf(const region_judge::TableRow& row, KernelOperation operation) {
-  return row.name + ", " + kernelOperationName(operation) + ": ";
+std::string headingOf(const region_judge::TableRow& row, KernelOperation operation,
+                      BooleanRoutes route) {
+  return row.name + ", " + kernelOperationName(operation) + " by the route " +
+         describedRoutes(route) + ": ";
+}
+
+// What is wrong with the route taken, or nothing.
+std::string routeMismatch(BooleanRoutes taken, const ExpectedRoute& expected) {
+  if (!routesRecorded) return "";
+  std::string text;
+  if (!taken.contains(expected.taken)) {
+    text += "missing " + describedRoutes(expected.taken.without(taken)) + "; ";
+  }
+  const BooleanRoutes unwanted = taken.commonWith(expected.avoided);
+  if (!unwanted.empty()) text += "took " + describedRoutes(unwanted) + ", which it must not; ";
+  return text;
 }
 
 // The kernel's answer judged, or the failure of an answer that was refused.
@@ -140,22 +183,56 @@ struct Answered {
 };
 
 Answered answeredAndJudged(const region_judge::TableRow& row, const RowOperands& operands,
-                           KernelOperation operation) {
+                           KernelOperation operation, const ExpectedRoute& expected) {
   region_judge::CaseToJudge judged = operands.judged;
   judged.operation = regionOperationOf(operation);
   Path answer;
-  try {
-    answer = kernelAnswer(operands.paths, operation);
-  } catch (const std::exception& error) {
-    return {std::nullopt,
-            KernelJudgement{false, headingOf(row, operation) + "refused: " + error.what() + "\n" +
-                                       region_judge::DescribeCase(judged, 2000)}};
+  // Why the operation was refused, if it was, and whether by the work limit.
+  std::optional<std::string> refusal;
+  bool refusedByWorkLimit = false;
+  BooleanRoutes route;
+  {
+    const RouteRecording recording;
+    try {
+      answer = kernelAnswer(operands.paths, operation);
+    } catch (const WorkLimitError& error) {
+      refusal = error.what();
+      refusedByWorkLimit = true;
+    } catch (const std::exception& error) {
+      refusal = error.what();
+    }
+    route = recording.taken();
+  }
+  const std::string heading = headingOf(row, operation, route);
+  const std::string mismatch = routeMismatch(route, expected);
+  if (!mismatch.empty()) {
+    return {refusal ? std::nullopt : std::optional<Path>(answer),
+            KernelJudgement{false,
+                            heading + "not the route the table tests: " + mismatch + "expected " +
+                                describedRoutes(expected.taken) + " without " +
+                                describedRoutes(expected.avoided) + "\n" +
+                                region_judge::DescribeCase(judged, 2000),
+                            route}};
+  }
+  if (expected.taken.contains(BooleanRoute::workLimitRefused)) {
+    if (refusedByWorkLimit) return {std::nullopt, KernelJudgement{true, "", route}};
+    return {std::nullopt, KernelJudgement{false,
+                                          heading + "not refused by the work limit" +
+                                              (refusal ? ", but: " + *refusal : std::string()),
+                                          route}};
+  }
+  if (refusal) {
+    return {std::nullopt, KernelJudgement{false,
+                                          heading + "refused: " + *refusal + "\n" +
+                                              region_judge::DescribeCase(judged, 2000),
+                                          route}};
   }
   judged.result = textOfPath(answer);
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
-  if (verdict.passed) return {answer, KernelJudgement{true, ""}};
-  return {answer, KernelJudgement{false, headingOf(row, operation) + verdict.report +
-                                             region_judge::DescribeCase(judged, 2000)}};
+  if (verdict.passed) return {answer, KernelJudgement{true, "", route}};
+  return {answer,
+          KernelJudgement{
+              false, heading + verdict.report + region_judge::DescribeCase(judged, 2000), route}};
 }
 
 // Whether `result` covers the union of `parts`, within the kernel's strip along the
@@ -183,8 +260,13 @@ Path bothOf(const Path& a, const Path& b) {
 
 }  // namespace
 
-KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOperation operation) {
-  return answeredAndJudged(row, rowOperands(row), operation).judgement;
+void PrintTo(const ExpectedRoute& route, std::ostream* out) {
+  *out << describedRoutes(route.taken) << " without " << describedRoutes(route.avoided);
+}
+
+KernelJudgement judgeKernelOperation(const region_judge::TableRow& row, KernelOperation operation,
+                                     const ExpectedRoute& expected) {
+  return answeredAndJudged(row, rowOperands(row, operation), operation, expected).judgement;
 }
 
 void expectOperationsAgree(const region_judge::TableRow& row, const Path& aMinusB,
@@ -201,22 +283,27 @@ void expectOperationsAgree(const region_judge::TableRow& row, const Path& aMinus
                 "the intersection and the symmetric difference against the union");
 }
 
-void expectRowJudgedSound(const region_judge::TableRow& row) {
-  const RowOperands operands = rowOperands(row);
+void expectRowJudgedSound(const region_judge::TableRow& row, const ExpectedRoute& expected) {
+  const RowOperands operands = rowOperands(row, KernelOperation::unionOf);
   std::vector<KernelOperation> operations{KernelOperation::unionOf, KernelOperation::intersectionOf,
                                           KernelOperation::symmetricDifferenceOf};
   if (row.operands.size() == 2) operations.push_back(KernelOperation::aMinusB);
   std::vector<std::optional<Path>> answers;
+  // The routes of the answers, for a failure of their identities to name.
+  std::string routes = "routes taken:";
   for (const KernelOperation operation : operations) {
-    Answered answered = answeredAndJudged(row, operands, operation);
+    Answered answered = answeredAndJudged(row, operands, operation, expected);
     EXPECT_TRUE(answered.judgement.passed) << answered.judgement.failure;
     answers.push_back(std::move(answered.answer));
+    routes += std::string(" ") + kernelOperationName(operation) + " " +
+              describedRoutes(answered.judgement.route) + ";";
   }
   if (row.operands.size() != 2 ||
       !std::all_of(answers.begin(), answers.end(),
                    [](const auto& answer) { return answer.has_value(); })) {
     return;
   }
+  SCOPED_TRACE(routes);
   const Path bMinusA = difference(operands.paths[1], operands.paths[0]);
   expectOperationsAgree(row, *answers[3], bMinusA, *answers[2], *answers[1], *answers[0],
                         operands.judged.strip);

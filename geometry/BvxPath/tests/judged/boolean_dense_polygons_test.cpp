@@ -2,7 +2,7 @@
 // sweep: dense stars, tangled polygons crossing themselves hundreds of times, a dense star
 // and its near copies, a many-sided circle touching and sharing edges with another, each
 // through the four area operations at every size and distance of the tables, judged
-// exactly. One test per row, each at every placement.
+// exactly, every answer the sweep's. One test per row, each at every placement.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +54,8 @@ class JudgedDensePolygons : public ::testing::TestWithParam<TableRow> {};
 
 TEST_P(JudgedDensePolygons, Placements) {
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name),
+                         throughPolygonSweep);
 }
 
 // The judge reads an answer under both rules, which a boundary turned the other way round
@@ -63,7 +64,12 @@ TEST_P(JudgedDensePolygons, Placements) {
 TEST_P(JudgedDensePolygons, UnionTurnsItsOuterBoundariesTheKernelsWay) {
   std::vector<Path> operands;
   for (const std::string& text : GetParam().operands) operands.push_back(pathFromText(text));
+  const RouteRecording recording;
   const Path answer = unionWith(operands.front(), std::span(operands).subspan(1));
+  if (routesRecorded) {
+    EXPECT_TRUE(recording.taken().contains(BooleanRoute::polygonSweep))
+        << "not the sweep's union: " << describedRoutes(recording.taken());
+  }
   double signedArea = 0;
   for (const Contour& contour : answer.contours()) signedArea += contour.signedArea();
   EXPECT_GT(signedArea, 0);

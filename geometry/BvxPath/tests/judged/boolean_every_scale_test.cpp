@@ -1,6 +1,8 @@
 // One row of every class of the tables at sizes from 1e-2 to 1e7, at the origin and 1e7
 // away from it, through the kernel's four area operations, judged exactly, with the
-// operations' identities on pairs. One test per row, each at every placement.
+// operations' identities on pairs, every answer by the crossing graph cut at the operands'
+// meetings and walked, and none moved into range: up to 1e7 the operands are used as they
+// are. One test per row, each at every placement.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,8 @@ class JudgedBooleanEveryScale : public ::testing::TestWithParam<region_judge::Ta
 
 TEST_P(JudgedBooleanEveryScale, Placements) {
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name),
+                         throughWalkedCrossings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedBooleanEveryScale,

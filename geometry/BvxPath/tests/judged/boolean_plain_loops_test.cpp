@@ -3,14 +3,16 @@
 // blobs of eight cubics crossing each other a few times, one of them drawn clockwise, a blob
 // inside another, blobs of 16 and of 17 cubics on either side of the bound of the short
 // loops, and a blob with a joint where it turns back sharply, whose cones are not apart, so
-// that the crossing graph decides after all. Every operation is judged exactly, with the
-// operations' identities, at every size and distance of the tables.
+// that the crossing graph decides after all; each row holds its operands to the route they
+// take, and those the graph decides are held off it alone. Every operation is judged
+// exactly, with the operations' identities, at every size and distance of the tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ struct Vertex {
   double y;
 };
 
-std::string number(double value) {
+std::string digits(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", value);
   return text;
@@ -50,13 +52,13 @@ std::string loopThrough(std::vector<Vertex> vertices, bool clockwise, int cusp =
     const Vertex after = at(k + towards);
     return Vertex{p.x + (after.x - before.x) / 6, p.y + (after.y - before.y) / 6};
   };
-  std::string text = "M " + number(at(0).x) + " " + number(at(0).y);
+  std::string text = "M " + digits(at(0).x) + " " + digits(at(0).y);
   for (int k = 0; k < n; ++k) {
     const Vertex first = control(k, 1);
     const Vertex second = control(k + 1, -1);
     const Vertex end = at(k + 1);
-    text += " C " + number(first.x) + " " + number(first.y) + " " + number(second.x) + " " +
-            number(second.y) + " " + number(end.x) + " " + number(end.y);
+    text += " C " + digits(first.x) + " " + digits(first.y) + " " + digits(second.x) + " " +
+            digits(second.y) + " " + digits(end.x) + " " + digits(end.y);
   }
   return text + " Z";
 }
@@ -87,39 +89,68 @@ std::string blobTurningBack(double cx, double cy, double radius) {
   return loopThrough(vertices, false, 3, {cx, cy});
 }
 
-std::vector<region_judge::TableRow> plainLoopRows() {
+// A row and the route its operands take.
+struct PlainLoopRow {
+  region_judge::TableRow row;
+  ExpectedRoute expected;
+};
+
+void PrintTo(const PlainLoopRow& row, std::ostream* out) { *out << row.row.name; }
+
+std::vector<PlainLoopRow> plainLoopRows() {
+  using R = BooleanRoute;
+  // Every operand its own re-tying: none re-tied through the graph, nor nested in a tree.
+  const ExpectedRoute everyPlain{throughCrossingGraph.taken | R::plainLoop,
+                                 throughCrossingGraph.avoided | R::loneLoop | R::operandTree};
+  // One operand a plain loop, the other left to the graph's re-tying (its row alone shows it).
+  const ExpectedRoute somePlain{throughCrossingGraph.taken | R::plainLoop,
+                                throughCrossingGraph.avoided};
+  const ExpectedRoute nonePlain{throughCrossingGraph.taken,
+                                throughCrossingGraph.avoided | R::plainLoop};
   std::mt19937_64 random(20240615);
-  std::vector<region_judge::TableRow> rows;
+  std::vector<PlainLoopRow> rows;
   for (int k = 0; k < 3; ++k) {
     const double distance = 8 + 6 * k;
     const double angle = 0.7 + 1.9 * k;
-    rows.push_back({"blobs of eight cubics, crossing " + std::to_string(k + 1),
-                    {blob(random, 30, 30, 20, 8), blob(random, 30 + distance * std::cos(angle),
-                                                       30 + distance * std::sin(angle), 20, 8)}});
+    rows.push_back({{"blobs of eight cubics, crossing " + std::to_string(k + 1),
+                     {blob(random, 30, 30, 20, 8), blob(random, 30 + distance * std::cos(angle),
+                                                        30 + distance * std::sin(angle), 20, 8)}},
+                    everyPlain});
   }
-  rows.push_back({"a blob of eight cubics across a clockwise one",
-                  {blob(random, 30, 30, 20, 8), blob(random, 40, 35, 20, 8, true)}});
-  rows.push_back({"a clockwise blob of eight cubics across another",
-                  {blob(random, 30, 30, 20, 8, true), blob(random, 38, 24, 20, 8)}});
-  rows.push_back({"a blob of eight cubics inside another",
-                  {blob(random, 30, 30, 25, 8), blob(random, 32, 31, 6, 8)}});
-  rows.push_back({"blobs of sixteen and of seventeen cubics, crossing",
-                  {blob(random, 30, 30, 20, 16), blob(random, 41, 36, 20, 17)}});
-  rows.push_back({"a blob turning back sharply across a blob of eight cubics",
-                  {blobTurningBack(30, 30, 22), blob(random, 40, 32, 18, 8)}});
+  rows.push_back({{"a blob of eight cubics across a clockwise one",
+                   {blob(random, 30, 30, 20, 8), blob(random, 40, 35, 20, 8, true)}},
+                  everyPlain});
+  rows.push_back({{"a clockwise blob of eight cubics across another",
+                   {blob(random, 30, 30, 20, 8, true), blob(random, 38, 24, 20, 8)}},
+                  everyPlain});
+  rows.push_back({{"a blob of eight cubics inside another",
+                   {blob(random, 30, 30, 25, 8), blob(random, 32, 31, 6, 8)}},
+                  everyPlain});
+  const std::string sixteen = blob(random, 30, 30, 20, 16);
+  const std::string seventeen = blob(random, 41, 36, 20, 17);
+  rows.push_back(
+      {{"blobs of sixteen and of seventeen cubics, crossing", {sixteen, seventeen}}, somePlain});
+  rows.push_back({{"a blob of sixteen cubics alone", {sixteen}}, everyPlain});
+  rows.push_back({{"a blob of seventeen cubics alone", {seventeen}}, nonePlain});
+  const std::string turningBack = blobTurningBack(30, 30, 22);
+  rows.push_back({{"a blob turning back sharply across a blob of eight cubics",
+                   {turningBack, blob(random, 40, 32, 18, 8)}},
+                  somePlain});
+  rows.push_back({{"a blob turning back sharply alone", {turningBack}}, nonePlain});
   return rows;
 }
 
-class JudgedBooleanPlainLoops : public ::testing::TestWithParam<region_judge::TableRow> {};
+class JudgedBooleanPlainLoops : public ::testing::TestWithParam<PlainLoopRow> {};
 
 TEST_P(JudgedBooleanPlainLoops, EveryScale) {
+  const PlainLoopRow& row = GetParam();
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
-    expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+    expectRowJudgedSound(region_judge::PlacedRow(row.row, p.size, p.offset, p.name), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedBooleanPlainLoops, ::testing::ValuesIn(plainLoopRows()),
-                         [](const ::testing::TestParamInfo<region_judge::TableRow>& info) {
-                           return region_judge::TestNameOf(info.param);
+                         [](const ::testing::TestParamInfo<PlainLoopRow>& info) {
+                           return region_judge::TestNameOf(info.param.row);
                          });
 
 }  // namespace

@@ -2,7 +2,7 @@
 // quadrilaterals that are nearly one another, a triangle against a cubic sliver, quadratics
 // that nearly coincide, small operands beside large ones, four contours from 1e-41 to 9e27
 // united, and a small square united with one at 1e300, far below the tolerance the large
-// one sets.
+// one sets. Each case names the route its answers must take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@ struct ReportedBoolean {
   const char* name;
   std::string a;
   std::string b;
+  ExpectedRoute route;  // of every operation, in both orders
 };
 
 void PrintTo(const ReportedBoolean& reported, std::ostream* out) { *out << reported.name; }
@@ -29,13 +30,14 @@ void PrintTo(const ReportedBoolean& reported, std::ostream* out) { *out << repor
 std::vector<ReportedBoolean> reportedBooleans() {
   return {
       {"NearlyIdenticalThinQuadrilaterals", "M 450 -0.005 L 0 0 L 0 0.5 L 450 0.5 Z",
-       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z"},
+       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z", throughWalkedCrossings},
       {"TriangleAgainstCubicSliver",
        "M 34.2421875 -5.976562976837158 L 35.453121185302734 0 L 31.9375 0 Z",
        "M 36.71843719482422 0.8886508941650391 C 36.71843719482422 0.8886508941650391 "
        "35.12338638305664 0.5540154576301575 34.511409759521484 -0.11525535583496094 C "
        "33.8994255065918 -0.7845261096954346 34.53484344482422 -5.677755355834961 "
-       "34.53484344482422 -5.677755355834961 Z"},
+       "34.53484344482422 -5.677755355834961 Z",
+       throughWalkedCrossings},
       // B's second curve runs within a ten-thousandth of the out-and-back spike of A, crossing
       // both of its sides at angles below 3e-4 radians: the order of the four curves at those
       // crossings decides whether B - A loses the spike's neighbourhood twice over.
@@ -50,24 +52,27 @@ std::vector<ReportedBoolean> reportedBooleans() {
        "-52.00680160522461 8.080220222473145 Q -53.66320037841797 10.949399948120117 "
        "-52.80619812011719 14.149399757385254 Q -53.66389846801758 10.948599815368652 "
        "-52.00699996948242 8.078840255737305 Q -50.35020065307617 5.209080219268799 "
-       "-47.14939880371094 4.3514299392700195 Z"},
+       "-47.14939880371094 4.3514299392700195 Z",
+       throughWalkedCrossings},
       // Small operands far below the tolerance the large one sets, answered rather than
       // refused: they may vanish.
       {"SquareOf5em3ApartFromOneOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
-       "M 2000 0 L 2000.005 0 L 2000.005 0.005 L 2000 0.005 Z"},
+       "M 2000 0 L 2000.005 0 L 2000.005 0.005 L 2000 0.005 Z", throughCrossingGraph},
       {"SquareOf5em3InsideOneOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
-       "M 500 500 L 500.005 500 L 500.005 500.005 L 500 500.005 Z"},
+       "M 500 500 L 500.005 500 L 500.005 500.005 L 500 500.005 Z", throughCrossingGraph},
       {"SpeckOf1em6InsideASquareOf1e3", "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z",
-       "M 500 500 L 500.000001 500 L 500.000001 500.000001 L 500 500.000001 Z"},
+       "M 500 500 L 500.000001 500 L 500.000001 500.000001 L 500 500.000001 Z",
+       throughCrossingGraph},
       {"SpeckOf1em6AsAContourOfTheFirst",
        "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z "
        "M 2000 0 L 2000.000001 0 L 2000.000001 0.000001 L 2000 0.000001 Z",
-       "M 100 100 L 200 100 L 200 200 L 100 200 Z"},
+       "M 100 100 L 200 100 L 200 200 L 100 200 Z", throughCrossingGraph},
+      // 2^127 high: the largest operands used as they are, not moved into range.
       {"RectangleOf300By16InsideOneOf300By2e127",
        "M 0 0 L 300 0 L 300 1.7014118346046923e+38 L 0 1.7014118346046923e+38 Z",
-       "M 0 0 L 300 0 L 300 16 L 0 16 Z"},
+       "M 0 0 L 300 0 L 300 16 L 0 16 Z", throughCrossingGraph},
       {"SquareOf3p5em5InsideOneOf3p5e12", "M 0 0 L 3.5e12 0 L 3.5e12 3.5e12 L 0 3.5e12 Z",
-       "M 1 1 L 1.000035 1 L 1.000035 1.000035 L 1 1.000035 Z"},
+       "M 1 1 L 1.000035 1 L 1.000035 1.000035 L 1 1.000035 Z", throughCrossingGraph},
   };
 }
 
@@ -77,8 +82,9 @@ class JudgedBooleanReported : public ::testing::TestWithParam<ReportedBoolean> {
 TEST_P(JudgedBooleanReported, AnswerIsTheRegion) {
   const ReportedBoolean& reported = GetParam();
   const std::string name = reported.name;
-  expectRowJudgedSound(region_judge::TableRow{name, {reported.a, reported.b}});
-  expectRowJudgedSound(region_judge::TableRow{name + " swapped", {reported.b, reported.a}});
+  expectRowJudgedSound(region_judge::TableRow{name, {reported.a, reported.b}}, reported.route);
+  expectRowJudgedSound(region_judge::TableRow{name + " swapped", {reported.b, reported.a}},
+                       reported.route);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(reportedBooleans()),
@@ -116,7 +122,8 @@ TEST(JudgedBooleanReported, FourContoursFrom1em41To9e27) {
       "-1.7281178478961681e+25 1.156071233067974e-41 -1.9073486328125e-06 Z M "
       "2.696378505580642e+22 -3.5347503420089653e+25 Q -5.4453162192658056e-06 "
       "-5.44529302715091e-06 -3.5317873337421257e+25 -3.5244738914698026e+25 Z";
-  expectRowJudgedSound(region_judge::TableRow{"four contours from 1e-41 to 9e27", {contours}});
+  expectRowJudgedSound(region_judge::TableRow{"four contours from 1e-41 to 9e27", {contours}},
+                       throughWalkedCrossings);
 }
 
 // Each square judged on its own against the answer's contours near it, with the tolerance
@@ -142,8 +149,16 @@ TEST(JudgedBooleanReported, SmallSquareUnitedWithOneAt1e300IsAnswered) {
   const std::string small = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
   const std::string huge = "M 1e300 1e300 L 2e300 1e300 L 2e300 2e300 L 1e300 2e300 Z";
   for (const bool smallFirst : {true, false}) {
+    const RouteRecording recording;
     const Path answer = smallFirst ? unionWith(pathFromText(small), pathFromText(huge))
                                    : unionWith(pathFromText(huge), pathFromText(small));
+    const BooleanRoutes route = recording.taken();
+    if (routesRecorded) {
+      EXPECT_TRUE(route.contains(BooleanRoute::rescaledOperands | BooleanRoute::crossingGraph))
+          << "the operands moved into range and answered by the crossing graph, not "
+          << describedRoutes(route);
+    }
+    SCOPED_TRACE("route taken: " + describedRoutes(route));
     const region_judge::Verdict nearHuge = judgeContoursNear(huge, answer, 1e6, false);
     EXPECT_TRUE(nearHuge.passed) << "the square at 1e300: " << nearHuge.report
                                  << textOfPath(answer);

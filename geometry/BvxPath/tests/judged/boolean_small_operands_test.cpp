@@ -5,7 +5,8 @@
 // answer must have there, for the first judgement's allowance, summed over the large
 // square's outline, would let a small square vanish unnoticed. A small square wider than
 // the tolerance must leave its outline within the tolerance of where it belongs; one
-// narrower may vanish, but may leave nothing else behind.
+// narrower may vanish, but may leave nothing else behind. Each answer must take the route
+// that decides the small square's fate (the thickness rule, or the re-tying of a speck).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,20 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "../BooleanTestSupport.h"
 #include "KernelJudging.h"
 #include "region_judge/TableRows.h"
 
 namespace bvx::kernel_judged {
 namespace {
-
-Contour squareContour(double x, double y, double side, bool clockwise = false) {
-  const Point a(x, y);
-  const Point b(x, y + side);
-  const Point c(x + side, y + side);
-  const Point d(x + side, y);
-  return clockwise ? Contour::fromPolyLinearPoints(a, std::vector<Point>{d, c, b, a})
-                   : Contour::fromPolyLinearPoints(a, std::vector<Point>{b, c, d, a});
-}
 
 // Where the small square lies.
 enum class Placement { inside, apart, contourOfTheFirst, holeOfTheFirst };
@@ -44,17 +37,22 @@ const char* placementName(Placement placement) {
   return "?";
 }
 
-// The small square's side: a share of the tolerance, or a speck of 1e-6.
+// The small square's side: a share of the tolerance, or a speck of 1e-6; and the route that
+// decides its fate, taken by every answer or only where its outline belongs to the answer.
+// Below the tolerance it is probed for thickness and dropped; a little above it, probed and
+// kept; a speck gets nowhere, and the re-tying of its operand drops it.
 struct SmallSize {
   const char* name;
   double ofTolerance;  // 0 for the speck
+  BooleanRoutes route;
+  bool routeWhereItBelongsOnly;
 };
 
 const SmallSize smallSizes[] = {
-    {"half the tolerance", 0.5},
-    {"one and a half tolerances", 1.5},
-    {"ten tolerances", 10},
-    {"a speck of 1e-6", 0},
+    {"half the tolerance", 0.5, BooleanRoute::thicknessProbed | BooleanRoute::emptyDropped, true},
+    {"one and a half tolerances", 1.5, BooleanRoute::thicknessProbed, true},
+    {"ten tolerances", 10, {}, true},
+    {"a speck of 1e-6", 0, BooleanRoute::loopGotNowhere, false},
 };
 
 // The answers asked for, each with whether the small square's outline is part of it.
@@ -98,7 +96,7 @@ SmallOperandCase smallOperandCase(Placement placement, const SmallSize& size,
                                   const region_judge::RowPlacement& at) {
   const double s = at.size;
   const double o = at.offset;
-  const Contour large = squareContour(o, o, s);
+  const Contour large = boolean_test::square(o, o, s);
   // About the tolerance the operands set, 1e-5 of the largest extent (of 1 at least): a
   // contour of the first beside the large square widens that operand by a quarter.
   const double extent = placement == Placement::contourOfTheFirst ? 1.25 * s : s;
@@ -106,9 +104,9 @@ SmallOperandCase smallOperandCase(Placement placement, const SmallSize& size,
   const double side = size.ofTolerance > 0 ? size.ofTolerance * tolerance : 1e-6;
   const bool beside = placement == Placement::apart || placement == Placement::contourOfTheFirst;
   const double x = beside ? o + 1.25 * s - side : o + 0.5 * s;
-  const Contour small = squareContour(x, o + 0.5 * s, side);
+  const Contour small = boolean_test::square(x, o + 0.5 * s, side);
   // A second operand that reaches neither the small square nor its place.
-  const Path other(squareContour(o + 0.6 * s, o + 0.1 * s, 0.3 * s));
+  const Path other(boolean_test::square(o + 0.6 * s, o + 0.1 * s, 0.3 * s));
   SmallOperandCase c{
       std::string("a square of ") + size.name + " " + placementName(placement) + " at " + at.name,
       {},
@@ -166,15 +164,19 @@ std::vector<Curve> curvesOf(const std::vector<Contour>& contours) {
   return curves;
 }
 
-void expectSmallSquareAnswered(const SmallOperandCase& c, const AskedAnswer& asked,
-                               bool outlineExpected) {
+void expectSmallSquareAnswered(const SmallOperandCase& c, const SmallSize& size,
+                               const AskedAnswer& asked, bool outlineExpected) {
   SCOPED_TRACE(std::string(asked.name));
   std::vector<Path> operands = c.operands;
   if (asked.swapped) std::reverse(operands.begin(), operands.end());
   std::vector<std::string> texts;
   for (const Path& operand : operands) texts.push_back(textOfPath(operand));
+  const bool routeApplies = outlineExpected || !size.routeWhereItBelongsOnly;
+  const ExpectedRoute expected{
+      throughCrossingGraph.taken | (routeApplies ? size.route : BooleanRoutes()),
+      throughCrossingGraph.avoided};
   const KernelJudgement whole =
-      judgeKernelOperation(region_judge::TableRow{c.name, texts}, asked.operation);
+      judgeKernelOperation(region_judge::TableRow{c.name, texts}, asked.operation, expected);
   EXPECT_TRUE(whole.passed) << whole.failure;
   const Path answer = kernelAnswer(operands, asked.operation);
   // The answer's contours around the small square: everything else lies a quarter of the
@@ -219,7 +221,8 @@ TEST_P(JudgedSmallOperands, EveryScale) {
     const SmallOperandCase c = smallOperandCase(GetParam().placement, GetParam().size, at);
     SCOPED_TRACE(c.name);
     for (std::size_t k = 0; k < std::size(askedAnswers); ++k) {
-      expectSmallSquareAnswered(c, askedAnswers[k], outlineBelongs(GetParam().placement, k));
+      expectSmallSquareAnswered(c, GetParam().size, askedAnswers[k],
+                                outlineBelongs(GetParam().placement, k));
     }
   }
 }

@@ -5,8 +5,9 @@
 // inside one operand and between operands, and shapes against copies of themselves moved
 // by nothing, 1e-12, 1e-6 and 1e-3 of their size (among them a circle of four cubics that
 // ends 2.4e-16 of its radius from where it starts). Threes take every operation but the
-// difference; pairs are held to the operations' identities as well. One test per class (per
-// row for the contacts), so that each runs on its own.
+// difference; pairs are held to the operations' identities as well. Every answer must come
+// from the crossing graph cut at the operands' meetings and walked, the route these rows are
+// for. One test per class (per row for the contacts), so that each runs on its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,30 +19,31 @@
 namespace bvx::kernel_judged {
 namespace {
 
-void expectRowsJudgedSound(const std::vector<region_judge::TableRow>& rows) {
-  for (const region_judge::TableRow& row : rows) expectRowJudgedSound(row);
+void expectRowsJudgedSound(const std::vector<region_judge::TableRow>& rows,
+                           const ExpectedRoute& expected) {
+  for (const region_judge::TableRow& row : rows) expectRowJudgedSound(row, expected);
 }
 
 TEST(JudgedBooleanRandomShapes, TangledPolygons) {
-  expectRowsJudgedSound(region_judge::TangledPolygonRows());
+  expectRowsJudgedSound(region_judge::TangledPolygonRows(), throughWalkedCrossings);
 }
 TEST(JudgedBooleanRandomShapes, CubicsCrossedByTheirChords) {
-  expectRowsJudgedSound(region_judge::CubicCrossedByChordRows());
+  expectRowsJudgedSound(region_judge::CubicCrossedByChordRows(), throughWalkedCrossings);
 }
 TEST(JudgedBooleanRandomShapes, LoopedCubics) {
-  expectRowsJudgedSound(region_judge::LoopedCubicRows());
+  expectRowsJudgedSound(region_judge::LoopedCubicRows(), throughWalkedCrossings);
 }
 TEST(JudgedBooleanRandomShapes, FigureEights) {
-  expectRowsJudgedSound(region_judge::FigureEightRows());
+  expectRowsJudgedSound(region_judge::FigureEightRows(), throughWalkedCrossings);
 }
 TEST(JudgedBooleanRandomShapes, StarPolygons) {
-  expectRowsJudgedSound(region_judge::StarPolygonRows());
+  expectRowsJudgedSound(region_judge::StarPolygonRows(), throughWalkedCrossings);
 }
 
 // One test per contact, each a class of its own.
 class JudgedBooleanContacts : public ::testing::TestWithParam<region_judge::TableRow> {};
 
-TEST_P(JudgedBooleanContacts, Row) { expectRowJudgedSound(GetParam()); }
+TEST_P(JudgedBooleanContacts, Row) { expectRowJudgedSound(GetParam(), throughWalkedCrossings); }
 
 std::string contactTestName(const ::testing::TestParamInfo<region_judge::TableRow>& info) {
   return region_judge::TestNameOf(info.param);
@@ -55,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(BetweenOperands, JudgedBooleanContacts,
                          contactTestName);
 
 TEST(JudgedBooleanNearCopies, MovedByNothing) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(0, "nothing"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(0, "nothing"), throughWalkedCrossings);
 }
 TEST(JudgedBooleanNearCopies, MovedBy1em12) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(1e-12, "1e-12"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(1e-12, "1e-12"), throughWalkedCrossings);
 }
 TEST(JudgedBooleanNearCopies, MovedBy1em6) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(1e-6, "1e-6"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(1e-6, "1e-6"), throughWalkedCrossings);
 }
 TEST(JudgedBooleanNearCopies, MovedBy1em3) {
-  expectRowsJudgedSound(region_judge::NearCopyRows(1e-3, "1e-3"));
+  expectRowsJudgedSound(region_judge::NearCopyRows(1e-3, "1e-3"), throughWalkedCrossings);
 }
 
 }  // namespace
