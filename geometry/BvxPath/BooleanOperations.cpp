@@ -6,6 +6,7 @@
 #include "BvxPath/BooleanOperations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -239,6 +240,81 @@ void addRetiedLoops(std::vector<Contour>& loops, const LoneLoop* lone, MeetingFr
   combined.add(boundaries, turned);
 }
 
+// Whether the loop's control polygon, summed from its start as Contour::overEstimatedLength
+// sums it, reaches the tolerance: the re-tying drops a loop that gets nowhere. The sum only
+// grows, or turns NaN, which reaches nothing: it is measured only until it gets there.
+bool reachesTolerance(const Contour& loop, double tolerance) {
+  double sum = 0;
+  Point previous = loop.start;
+  const auto reached = [&](const Point& point) {
+    sum += previous.distance(point);
+    previous = point;
+    return !(tolerance > sum);
+  };
+  for (const Contour::Component& component : loop.components) {
+    if (component.c0 && reached(*component.c0)) return true;
+    if (component.c1 && reached(*component.c1)) return true;
+    if (reached(component.p)) return true;
+  }
+  return !(tolerance > sum);
+}
+
+// The re-tying of a lone closed loop that plainly meets nothing of itself, made without the
+// crossing graph: the loop closed onto its start, as the graph gives back a contour that
+// meets nothing, with what the search would have learnt noted in `known` (that the loop
+// meets nothing of itself, and its curve hierarchy). None wherever that cannot be shown
+// plainly: the re-tying then decides. Most operands are such a loop.
+struct PlainLoop {
+  Contour loop;
+  // The hierarchy `known` keeps for the loop as it came back, where that is the loop as
+  // searched bit for bit: its boxes are the boundary's without looking the loop up again.
+  const LaidOutCurveHierarchy* tree;
+
+  // The boundary loopBoundary makes of the loop kept in its direction.
+  Boundary boundary(MeetingFreeContours& known, bool searchedLater) && {
+    if (tree == nullptr) return loopBoundary(std::move(loop), known, searchedLater, false);
+    const Rectangle bounds = boundsFolded(tree->curveBounds());
+    return {std::move(loop), bounds};
+  }
+};
+
+std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+  if (loop.components.size() < 3 || loop.components.size() > plainlyApartCurves ||
+      !loop.isClosed() || !reachesTolerance(loop, known.tolerance())) {
+    return std::nullopt;
+  }
+  const MeetingFreeContours::Key key(loop);
+  const LaidOutCurveHierarchy* tree = known.treeOf(key);
+  if (!known.meetsNothingOfItself(key)) {
+    std::vector<Rectangle> boxes;
+    const std::span<const Rectangle> curveBounds =
+        tree != nullptr ? tree->curveBounds()
+                        : std::span<const Rectangle>(boxes = curveBoundsOf(loop));
+    // The graph searches with the half tolerance's rule for one curve (addCrossingNodes).
+    if (!plainlyMeetsNothingOfItself(loop, curveBounds, known.tolerance(),
+                                     Curve::Coincidence::withinHalfTolerance)) {
+      // The search takes up the hierarchy of the boxes measured here.
+      if (tree == nullptr) known.keepTreeAhead(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      return std::nullopt;
+    }
+    known.rememberMeetsNothingOfItself(key);
+    if (tree == nullptr) {
+      known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      tree = known.treeOf(key);
+    }
+  }
+  Contour retied = loop;
+  const Point& end = retied.components.back().p;
+  // Closed onto its start: the same bits unless the end was the start's -0 for +0.
+  const bool sameEnd =
+      std::bit_cast<std::uint64_t>(end.x) == std::bit_cast<std::uint64_t>(retied.start.x) &&
+      std::bit_cast<std::uint64_t>(end.y) == std::bit_cast<std::uint64_t>(retied.start.y);
+  retied.components.back().p = retied.start;
+  retied.close();
+  noteRoute(BooleanRoute::plainLoop);
+  return PlainLoop{std::move(retied), sameEnd ? tree : nullptr};
+}
+
 // A lone clockwise loop turned around before its search rather than after, and added as
 // the normalisation would add it: the search then lays out the curve hierarchy of the
 // contour the operation goes on with, which the search of the combined operands takes up,
@@ -256,6 +332,11 @@ bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeCont
   contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
   const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
+  if (std::optional<PlainLoop> plain = plainlyRetiedLoop(path.contours().front(), known)) {
+    Boundary boundary = std::move(*plain).boundary(known, searchedLater);
+    combined.add(std::span(&boundary, 1), turned);
+    return true;
+  }
   scratch::KeptList<Contour, TurnedLoopsList> loops;
   retieContours(path, false, known.tolerance(), &known, loops);
   if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
@@ -278,6 +359,24 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
   if (lone && lone->clockwise && !turned) {
     if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) {
       noteRoute(BooleanRoute::loopTurnedAhead);
+      return;
+    }
+  }
+  if (lone) {
+    if (std::optional<PlainLoop> plain = plainlyRetiedLoop(*lone->contour, known)) {
+      if (lone->clockwise && turned && plain->tree != nullptr) {
+        // Turned around by the normalisation and back again for the operation: it goes in
+        // as it is, its bounds folded from its curves' boxes rather than measured turned
+        // around. Only the combined path's bounds see the difference, in their last bits.
+        Boundary loop = std::move(*plain).boundary(known, searchedLater);
+        combined.add(std::span(&loop, 1), false);
+        return;
+      }
+      // The loop as it came back is the lone one: its direction is not measured again.
+      Boundary loop = lone->clockwise
+                          ? normalizedLoop(std::move(plain->loop), known, searchedLater, true)
+                          : std::move(*plain).boundary(known, searchedLater);
+      combined.add(std::span(&loop, 1), turned);
       return;
     }
   }
@@ -311,6 +410,24 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
   return std::move(combined).path();
 }
 
+// No less than the length of the contour's control polygon as Contour::overEstimatedLength
+// sums it: each leg's |dx| + |dy| bounds its length, and the sum is raised by far more than
+// the rounding of either sum. NaN or infinite where a leg is.
+double controlPolygonLengthBound(const Contour& contour) {
+  double sum = 0;
+  Point previous = contour.start;
+  const auto leg = [&](const Point& point) {
+    sum += std::fabs(point.x - previous.x) + std::fabs(point.y - previous.y);
+    previous = point;
+  };
+  for (const Contour::Component& component : contour.components) {
+    if (component.c0) leg(*component.c0);
+    if (component.c1) leg(*component.c1);
+    leg(component.p);
+  }
+  return sum * (1 + 0x1p-20);
+}
+
 // Whether a closed contour fills nothing at the tolerance: it is nowhere thicker than the
 // tolerance, a speck or a sliver. Pieces that run out and back along themselves, left
 // where a line without area met an area, are such. Only a contour whose area is no more
@@ -318,9 +435,12 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
 // told apart by that alone.
 bool enclosesNothing(const Boundary& boundary, double tolerance) {
   const double signedArea = signedAreaOf(boundary);
-  if (std::fabs(signedArea) > 0.5 * tolerance * boundary.contour.overEstimatedLength()) {
-    return false;
-  }
+  const double strip = 0.5 * tolerance;
+  // Told first against a bound on that length that takes no square root, which settles
+  // nearly every contour: an area beyond the strip along the bound is beyond the strip
+  // along the length too.
+  if (std::fabs(signedArea) > strip * controlPolygonLengthBound(boundary.contour)) return false;
+  if (std::fabs(signedArea) > strip * boundary.contour.overEstimatedLength()) return false;
   noteRoute(BooleanRoute::thicknessProbed);
   const bool nothing = isNowhereThickerThan(boundary.contour, tolerance, signedArea);
   if (nothing) noteRoute(BooleanRoute::emptyDropped);

@@ -24,10 +24,12 @@ enum class BooleanRoute : std::uint8_t {
   crossingGraph,
   // How an operand is normalised (addNormalizedOperand): a difference's first operand at
   // its own tolerance, a lone loop without a tree, a lone clockwise loop turned around
-  // before its search, several loops nested in a region tree.
+  // before its search, a lone short loop plainly meeting nothing of itself taken as its own
+  // re-tying, several loops nested in a region tree.
   selfAtOwnTolerance,
   loneLoop,
   loopTurnedAhead,
+  plainLoop,
   operandTree,
   // How contours are re-tied (retieContours): nothing crosses and each is its own loop, or
   // a graph is cut and walked; a loop that gets nowhere (shorter than the tolerance, or

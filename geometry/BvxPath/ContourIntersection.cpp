@@ -334,6 +334,9 @@ class TheirStartMeasures {
   Curve::StartMeasures mUnkept;
 };
 
+// The raw meetings of a contour pair's search, before the de-duplication.
+struct RawMeetingsList;
+
 // The search over the contour's curves; boundsOf(i, curve) gives curve i's box. With
 // `nearOther`, only those curves are searched, in ascending order: every curve whose box,
 // widened by the tolerance, reaches the other's hierarchy, and perhaps others.
@@ -346,7 +349,8 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
   const CurvesOf mine(contour, nearOther != nullptr);
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
-  std::vector<Intersection> raw;
+  // Kept by the thread: every contour pair of an operation fills one, most with a few hits.
+  scratch::KeptList<Intersection, RawMeetingsList> raw;
   // What the searches measure of each whole curve, kept from pair to pair: for my curve
   // while its pairs are searched, and for the other's curves.
   TheirStartMeasures theirMeasures(theirs.size());
@@ -585,10 +589,6 @@ std::vector<Intersection> contourSelfIntersections(const Contour& contour,
 
 namespace {
 
-// Contours of no more curves than this are asked first whether they plainly meet nothing
-// of themselves: a short closed outline of cubics, as most operands are.
-constexpr std::size_t plainlyApartCurves = 16;
-
 // Whether the search of a short closed contour of cubics against itself over its laid-out
 // hierarchy would find nothing, shown as that search shows it, pair by pair, without its
 // walks of the tree: a query of a curve's box widened by the tolerance reaches every leaf
@@ -598,13 +598,10 @@ constexpr std::size_t plainlyApartCurves = 16;
 // the search charges it (a pair more where a group's box, rounded as it was folded, falls
 // an ulp short of a leaf's that reaches the query); where anything fails, nothing is
 // charged and the search decides.
-bool plainlyMeetsNothingOfItself(std::span<const Curve> all, const LaidOutCurveHierarchy& hierarchy,
-                                 double tolerance, Curve::Coincidence coincidence) {
+bool plainlyMeetsNothingOfItself(std::span<const Curve> all, std::span<const Rectangle> boxes,
+                                 bool allFinite, double tolerance, Curve::Coincidence coincidence) {
   const std::size_t count = all.size();
-  const std::span<const Rectangle> boxes = hierarchy.curveBounds();
-  if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !hierarchy.allFinite()) {
-    return false;
-  }
+  if (count < 3 || count > plainlyApartCurves || boxes.size() != count || !allFinite) return false;
   // Each box's edges, read once as the layout reads them into its leaves.
   struct Edges {
     double minX, minY, maxX, maxY;
@@ -662,7 +659,8 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
   if (closedExactly(contour) &&
-      plainlyMeetsNothingOfItself(all, hierarchy, absoluteTolerance, coincidence)) {
+      plainlyMeetsNothingOfItself(all, hierarchy.curveBounds(), hierarchy.allFinite(),
+                                  absoluteTolerance, coincidence)) {
     noteRoute(BooleanRoute::plainlyApartSelf);
     return {};
   }
@@ -671,6 +669,14 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
       candidates, absoluteTolerance, coincidence);
+}
+
+bool plainlyMeetsNothingOfItself(const Contour& contour, std::span<const Rectangle> curveBounds,
+                                 double absoluteTolerance, Curve::Coincidence coincidence) {
+  if (!closedExactly(contour) || contour.components.size() > plainlyApartCurves) return false;
+  const CurvesOf curves(contour);
+  return plainlyMeetsNothingOfItself(curves.curves(), curveBounds, boxesPlainlyFinite(curveBounds),
+                                     absoluteTolerance, coincidence);
 }
 
 std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
@@ -706,11 +712,47 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
 
 namespace {
 
+// A bound on how far in its parameter a meeting of the contour can lie from another it
+// duplicates: the de-duplication's own reach, the tolerance over the contour's
+// over-estimated length, is no more than the tolerance over half the distance between two
+// of its points, which costs one square root instead of one for every control leg. Not a
+// number below 1/4 where the contour has no curves or the two points are one.
+double duplicateReachBound(const Contour& contour, double absoluteTolerance) {
+  if (contour.components.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const Point& middle = contour.components[contour.components.size() / 2].p;
+  return 2 * absoluteTolerance / contour.start.distance(middle);
+}
+
+// Whether a few meetings of two contours plainly duplicate none of each other: none lies
+// near the seam of either contour, and every two lie apart on the first by more than the
+// de-duplication's reach. The de-duplication would then keep them all, in order, and
+// measure both contours' lengths only to find that.
+bool plainlyDistinct(const std::vector<Intersection>& raw, const Contour& first,
+                     const Contour& second, double absoluteTolerance) {
+  const double p = duplicateReachBound(first, absoluteTolerance);
+  const double q = duplicateReachBound(second, absoluteTolerance);
+  // NaN fails every test here.
+  if (!(p < 0.25 && q < 0.25)) return false;
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    const Intersection& hit = raw[k];
+    if (!(hit.t > p && hit.t < 1 - p && hit.u > q && hit.u < 1 - q)) return false;
+    for (std::size_t l = 0; l < k; ++l) {
+      if (!(std::fabs(raw[l].t - hit.t) > p)) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw, const Contour& first,
                                          const Contour& second, double absoluteTolerance,
                                          bool withItself) {
   // Most contour pairs do not meet; measuring the first contour's length is then wasted.
   if (raw.empty()) return {};
+  constexpr std::size_t fewMeetings = 16;
+  if (!withItself && raw.size() <= fewMeetings &&
+      plainlyDistinct(raw, first, second, absoluteTolerance)) {
+    return raw;
+  }
   // Each contour's parameters are measured against its own length. Two crossings a
   // tolerance apart in the plane can lie far apart along the longer contour (a dense
   // outline folding back on itself next to a crossing edge): with the shorter contour's

@@ -426,29 +426,152 @@ struct RawDirections {
   // A direction whose products would leave the normal numbers.
   bool outsideSquaredRange = false;
 
-  // Adds the direction to `point`, with `side` 1 or -1 (negating is exact); false when it
-  // has no finite length, which defeats the test.
-  bool add(const Point& point, const Point& vertex, double side) {
-    const double dx = side * (point.x - vertex.x);
-    const double dy = side * (point.y - vertex.y);
-    const double squared = dx * dx + dy * dy;
-    if (!(squared >= shortestSquaredDirection && squared <= longestSquaredDirection)) {
-      if (!(squared <= std::numeric_limits<double>::max())) return false;
-      // The shared end itself, the apex of the cone, adds no direction.
-      if (dx == 0 && dy == 0) return true;
-      outsideSquaredRange = true;
+  // What gathering the directions found: a direction of no finite length defeats the test
+  // (`unmeasurable`); otherwise how many of them are the first curve's.
+  struct Gathered {
+    bool unmeasurable;
+    std::size_t countOfA;
+  };
+
+  // The directions from each vertex to its curve's points, its ends and control points in
+  // order, those of b turned about (negating is exact). A point on its vertex, the apex of
+  // the cone, adds no direction.
+  Gathered gather(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+    // The usual joint, of two cubics, with its counts known: every loop below unrolled.
+    if (a.c0 && a.c1 && b.c0 && b.c1) {
+      const Point* const points[8] = {&a.p0, &*a.c0, &*a.c1, &a.p1, &b.p0, &*b.c0, &*b.c1, &b.p1};
+      return directionsTo(points, 4, 8, vertexA, vertexB);
     }
-    x[count] = dx;
-    y[count] = dy;
-    squaredLength[count] = squared;
-    ++count;
-    sumX = sumX + dx;
-    sumY = sumY + dy;
-    return true;
+    const Point* points[8];
+    std::size_t taken = 0;
+    const auto take = [&](const Curve& c) {
+      points[taken++] = &c.p0;
+      if (c.c0) {
+        points[taken++] = &*c.c0;
+        if (c.c1) points[taken++] = &*c.c1;
+      }
+      points[taken++] = &c.p1;
+    };
+    take(a);
+    const std::size_t pointsOfA = taken;
+    take(b);
+    return directionsTo(points, pointsOfA, taken, vertexA, vertexB);
   }
 
-  bool addCurve(const Curve& c, const Point& vertex, double side) {
-    return addPointsOf(c, [&](const Point& point) { return add(point, vertex, side); });
+  // The directions to the points, the first `pointsOfA` seen from vertexA, the others from
+  // vertexB and turned about.
+  [[gnu::always_inline]] inline Gathered directionsTo(const Point* const* points,
+                                                      std::size_t pointsOfA, std::size_t pointCount,
+                                                      const Point& vertexA, const Point& vertexB) {
+    // Measured first, all alike, then sorted out: at the usual joint every point but the
+    // two ends on the vertex has its direction within the squared range.
+    double dx[8];
+    double dy[8];
+    double squared[8];
+    for (std::size_t k = 0; k < pointCount; ++k) {
+      const bool ofA = k < pointsOfA;
+      const Point& vertex = ofA ? vertexA : vertexB;
+      const double side = ofA ? 1 : -1;
+      dx[k] = side * (points[k]->x - vertex.x);
+      dy[k] = side * (points[k]->y - vertex.y);
+      squared[k] = dx[k] * dx[k] + dy[k] * dy[k];
+    }
+    bool outside = false;
+    std::size_t countOfA = 0;
+    for (std::size_t k = 0; k < pointCount; ++k) {
+      const double length = squared[k];
+      if (!(length >= shortestSquaredDirection && length <= longestSquaredDirection)) {
+        if (!(length <= std::numeric_limits<double>::max())) return {true, 0};
+        // An apex, whose direction has no length.
+        if (dx[k] == 0 && dy[k] == 0) {
+          if (k + 1 == pointsOfA) countOfA = count;
+          continue;
+        }
+        outside = true;
+      }
+      x[count] = dx[k];
+      y[count] = dy[k];
+      squaredLength[count] = length;
+      ++count;
+      sumX = sumX + dx[k];
+      sumY = sumY + dy[k];
+      if (k + 1 == pointsOfA) countOfA = count;
+    }
+    outsideSquaredRange = outside;
+    return {false, countOfA};
+  }
+
+  // The gathering of the usual joint: two cubics, each with one end on its vertex and its
+  // three other points' directions within the squared range, which leaves them six
+  // directions, the same as gather() finds and in its order, measured without a branch on
+  // each and, as nearly always, shown apart by their sum at once (onSideOf, every direction
+  // tested). Where they are not, they are kept for the rest of the test; for any other joint
+  // nothing is gathered.
+  enum class AtCubicJoint { otherJoint, apartBySum, gathered };
+  AtCubicJoint gatherAtCubicJoint(const Curve& a, const Point& vertexA, const Curve& b,
+                                  const Point& vertexB) {
+    if (!(a.c0 && a.c1 && b.c0 && b.c1)) return AtCubicJoint::otherJoint;
+    const Point* ofA[3];
+    const Point* ofB[3];
+    if (!pointsAwayFrom(a, vertexA, ofA) || !pointsAwayFrom(b, vertexB, ofB)) {
+      return AtCubicJoint::otherJoint;
+    }
+    double dx[6];
+    double dy[6];
+    double squared[6];
+    for (std::size_t k = 0; k < 3; ++k) {
+      dx[k] = ofA[k]->x - vertexA.x;
+      dy[k] = ofA[k]->y - vertexA.y;
+      // Turned about: negating is exact.
+      dx[k + 3] = -(ofB[k]->x - vertexB.x);
+      dy[k + 3] = -(ofB[k]->y - vertexB.y);
+    }
+    bool inRange = true;
+    double sx = 0;
+    double sy = 0;
+    for (std::size_t k = 0; k < 6; ++k) {
+      squared[k] = dx[k] * dx[k] + dy[k] * dy[k];
+      inRange &= (squared[k] >= shortestSquaredDirection) & (squared[k] <= longestSquaredDirection);
+      sx = sx + dx[k];
+      sy = sy + dy[k];
+    }
+    if (!inRange) return AtCubicJoint::otherJoint;
+    const double bound = separatedConesSineSquared * (sx * sx + sy * sy);
+    bool apart = true;
+    for (std::size_t k = 0; k < 6; ++k) {
+      const double along = sx * dx[k] + sy * dy[k];
+      const double least = bound * squared[k];
+      apart &=
+          (least >= std::numeric_limits<double>::min()) & (along > 0) & (along * along >= least);
+    }
+    if (apart) return AtCubicJoint::apartBySum;
+    for (std::size_t k = 0; k < 6; ++k) {
+      x[k] = dx[k];
+      y[k] = dy[k];
+      squaredLength[k] = squared[k];
+    }
+    count = 6;
+    sumX = sx;
+    sumY = sy;
+    return AtCubicJoint::gathered;
+  }
+
+  // The three points of a cubic other than its end on the vertex, in the curve's order;
+  // false when neither end is on it.
+  static bool pointsAwayFrom(const Curve& c, const Point& vertex, const Point* (&points)[3]) {
+    if (c.p1 == vertex) {
+      points[0] = &c.p0;
+      points[1] = &*c.c0;
+      points[2] = &*c.c1;
+      return true;
+    }
+    if (c.p0 == vertex) {
+      points[0] = &*c.c0;
+      points[1] = &*c.c1;
+      points[2] = &c.p1;
+      return true;
+    }
+    return false;
   }
 
   // Whether every direction d makes n . d >= separatedConesSine |n| |d| with the normal n =
@@ -476,25 +599,18 @@ struct RawDirections {
   }
 };
 
-// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
-// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
-// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
-// separatedConesSine of its own vertex.
-bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
-  // Those of b turned about, so that every direction must lie on the side of a line
-  // through the vertex by the margin. Up to four points for each curve.
-  RawDirections directions;
-  if (!directions.addCurve(a, vertexA, 1)) return false;
-  const std::size_t countOfA = directions.count;
-  if (!directions.addCurve(b, vertexB, -1)) return false;
-  // Each curve reaches away from the shared end, or the pair is a point.
-  if (countOfA == 0 || directions.count == countOfA) return false;
+// What conesApartAt decides once the directions are gathered, both curves reaching away
+// from their vertices; `sumTested` where they are known not to be apart by their sum.
+bool conesApartBy(const RawDirections& directions, const Curve& a, const Point& vertexA,
+                  const Curve& b, const Point& vertexB, bool sumTested) {
   if (directions.outsideSquaredRange) return conesApartByUnitDirections(a, vertexA, b, vertexB);
   // The plain sum of the directions, which needs no square root, settles nearly every
   // joint: any it shows apart the bisector shows apart too, so trying it first changes no
   // answer.
   using Side = RawDirections::Side;
-  if (directions.onSideOf(directions.sumX, directions.sumY) == Side::apart) return true;
+  if (!sumTested && directions.onSideOf(directions.sumX, directions.sumY) == Side::apart) {
+    return true;
+  }
   switch (directions.onSideOfBisector()) {
     case Side::apart: return true;
     case Side::notApart: return false;
@@ -503,6 +619,35 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
     case Side::undecided: break;
   }
   return conesApartByUnitDirections(a, vertexA, b, vertexB);
+}
+
+// conesApartAt (below) for a joint the usual one's gathering does not take. Out of line:
+// nearly every joint is the usual one.
+[[gnu::noinline]] bool conesApartInGeneral(const Curve& a, const Point& vertexA, const Curve& b,
+                                           const Point& vertexB) {
+  // Those of b turned about, so that every direction must lie on the side of a line
+  // through the vertex by the margin. Up to four points for each curve.
+  RawDirections directions;
+  const RawDirections::Gathered gathered = directions.gather(a, vertexA, b, vertexB);
+  if (gathered.unmeasurable) return false;
+  // Each curve reaches away from the shared end, or the pair is a point.
+  if (gathered.countOfA == 0 || directions.count == gathered.countOfA) return false;
+  return conesApartBy(directions, a, vertexA, b, vertexB, false);
+}
+
+// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
+// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
+// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
+// separatedConesSine of its own vertex.
+bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+  RawDirections directions;
+  switch (directions.gatherAtCubicJoint(a, vertexA, b, vertexB)) {
+    case RawDirections::AtCubicJoint::apartBySum: return true;
+    case RawDirections::AtCubicJoint::gathered:
+      return conesApartBy(directions, a, vertexA, b, vertexB, true);
+    case RawDirections::AtCubicJoint::otherJoint: break;
+  }
+  return conesApartInGeneral(a, vertexA, b, vertexB);
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {

@@ -4,6 +4,7 @@
 #include "BvxPath/LaidOutCurveHierarchy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <utility>
@@ -73,6 +74,25 @@ std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
   return boxes;
 }
 
+bool boxesPlainlyFinite(std::span<const Rectangle> boxes) {
+  // A group's box runs from its leaves' least to their greatest edges: with every edge
+  // finite and within 2^1000 of 0, its extents and far edges are finite too. A box's edges
+  // lie within its origin's magnitude and its extent's together. x - x is 0 for every
+  // finite x and NaN for any other: the sum stays 0 exactly when every field is finite, told
+  // without a branch per box.
+  double nonFinite = 0;
+  double largest = 0;
+  for (const Rectangle& box : boxes) {
+    const double x = std::fabs(box.origin.x) + std::fabs(box.size.width);
+    const double y = std::fabs(box.origin.y) + std::fabs(box.size.height);
+    nonFinite += (x - x) + (y - y);
+    // A NaN is counted above: a plain maximum will do.
+    const double larger = x < y ? y : x;
+    largest = largest < larger ? larger : largest;
+  }
+  return nonFinite == 0 && largest <= 0x1p1000;
+}
+
 LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   if (contour.components.empty()) {
     // The tree of a contour without curves is one group without children.
@@ -84,18 +104,26 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   }
   LaidOutCurveHierarchy laidOut;
   laidOut.mCurveBounds = curveBoundsOf(contour);
-  laidOut.layOut();
+  laidOut.prepare();
   return laidOut;
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) {
   LaidOutCurveHierarchy laidOut;
   laidOut.mCurveBounds = std::move(boxes);
-  laidOut.layOut();
+  laidOut.prepare();
   return laidOut;
 }
 
-void LaidOutCurveHierarchy::layOut() {
+void LaidOutCurveHierarchy::prepare() {
+  if (boxesPlainlyFinite(mCurveBounds)) {
+    mAllFinite = true;
+    return;
+  }
+  layOut();
+}
+
+void LaidOutCurveHierarchy::layOut() const {
   const std::size_t count = mCurveBounds.size();
   // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
   mNodes.resize(2 * count - 1);

@@ -43,12 +43,17 @@ class LaidOutCurveHierarchy {
   static LaidOutCurveHierarchy over(std::vector<Rectangle> boxes);
 
   // The top node's box: the bounds of contour.boundingHierarchy().
-  const Rectangle& bounds() const { return mNodes.front().bounds; }
-  std::span<const Node> nodes() const { return mNodes; }
+  const Rectangle& bounds() const { return laidOut().front().bounds; }
+  std::span<const Node> nodes() const { return laidOut(); }
   // Whether every node's box is finite.
   bool allFinite() const { return mAllFinite; }
   // Each curve's box, in the contour's order: the leaves' boxes.
   std::span<const Rectangle> curveBounds() const { return mCurveBounds; }
+  // Whether the nodes are laid out yet: a hierarchy over boxes known to be finite is laid
+  // out only when its nodes or its top box are first asked for. Most contours of an
+  // operation are only ever asked for their curves' boxes: the last of a search is never
+  // walked, and a short outline that plainly meets nothing of itself needs no walk either.
+  bool isLaidOut() const { return !mNodes.empty(); }
 
   // Calls visit(curve) for the leaf of every curve whose box, with those of the nodes above
   // it, overlaps the query, in the order a walk of the tree meets them.
@@ -78,11 +83,19 @@ class LaidOutCurveHierarchy {
   };
 
   // Lays the nodes out over the boxes in mCurveBounds, one or more.
-  void layOut();
+  void layOut() const;
+  // The nodes, laid out first if they are not yet.
+  std::span<const Node> laidOut() const {
+    if (mNodes.empty()) layOut();
+    return mNodes;
+  }
+  // Takes the boxes in mCurveBounds: lays the nodes out now unless every node is plainly
+  // finite, which is all allFinite() must tell before they are.
+  void prepare();
 
-  std::vector<Node, UnzeroedAllocator<Node>> mNodes;
+  mutable std::vector<Node, UnzeroedAllocator<Node>> mNodes;
   std::vector<Rectangle> mCurveBounds;
-  bool mAllFinite = true;
+  mutable bool mAllFinite = true;
 };
 
 // The walk down laid-out nodes: visit(curve) for every leaf whose box, with those of the
@@ -120,14 +133,29 @@ template <class Visit>
 void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) const {
   const bool finiteQuery = query.isFinite();
   if (finiteQuery && mAllFinite) {
-    walkLaidOut<true, false>(mNodes, query, true, 0, visit);
+    walkLaidOut<true, false>(laidOut(), query, true, 0, visit);
   } else {
-    walkLaidOut<false, false>(mNodes, query, finiteQuery, 0, visit);
+    walkLaidOut<false, false>(laidOut(), query, finiteQuery, 0, visit);
   }
 }
 
 // Each curve's box, in the contour's order.
 std::vector<Rectangle> curveBoundsOf(const Contour& contour);
+
+// Whether every node of a hierarchy over these boxes is plainly finite: every box is, with
+// its edges within 2^1000 of 0, so that no group's extent or far edge can overflow.
+bool boxesPlainlyFinite(std::span<const Rectangle> boxes);
+
+// Contours of no more curves than this are asked first whether they plainly meet nothing
+// of themselves: a short closed outline of cubics, as most operands are.
+inline constexpr std::size_t plainlyApartCurves = 16;
+
+// Whether a closed contour of a few cubics plainly meets nothing of itself, shown as
+// selfIntersectionsLaidOut over the hierarchy of these boxes (its curves' own) would find
+// it, with the work limit charged as that search charges it; false, having charged nothing,
+// wherever it cannot be shown so.
+bool plainlyMeetsNothingOfItself(const Contour& contour, std::span<const Rectangle> curveBounds,
+                                 double absoluteTolerance, Curve::Coincidence coincidence);
 
 // Contour::intersections and Contour::selfIntersections taking curves for one by the given
 // rule: the queries' own (withinTolerance) or the crossing graph's.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "BvxPath/BooleanRoute.h"
-#include "BvxPath/BoundingHierarchyBuild.h"
 #include "BvxPath/ContourPairCandidates.h"
 #include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
@@ -326,6 +325,35 @@ struct ContourSlot {
   return true;
 }
 
+// The box of the contour's curves from their least to their greatest edges, for a contour
+// whose box serves only to find the contours it may meet: any box holding its curves' boxes
+// does that, and this one needs neither its curve hierarchy laid out nor a fold in the
+// hierarchy's order. Its least edges are those of the hierarchy's top box, its far edges
+// may differ from that box's in the last bit.
+Rectangle curvesExtentOf(std::span<const Rectangle> boxes) {
+  double minX = boxes.front().minX();
+  double minY = boxes.front().minY();
+  double maxX = boxes.front().maxX();
+  double maxY = boxes.front().maxY();
+  for (const Rectangle& box : boxes.subspan(1)) {
+    minX = std::min(minX, box.minX());
+    minY = std::min(minY, box.minY());
+    maxX = std::max(maxX, box.maxX());
+    maxY = std::max(maxY, box.maxY());
+  }
+  return Rectangle(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The box of a contour's leaf in the path's tree: its curve hierarchy's top box, or, where
+// the search will not walk the hierarchy and its nodes are not laid out yet, the extent of
+// its curves. Those are a lone contour, whose box serves only to find itself, and the last
+// contour when it is known to meet nothing of itself: it is only ever searched against the
+// others' hierarchies.
+Rectangle searchBoundsOf(const LaidOutCurveHierarchy& tree, bool walked) {
+  if (walked || tree.isLaidOut() || tree.curveBounds().empty()) return tree.bounds();
+  return curvesExtentOf(tree.curveBounds());
+}
+
 // The slots' list, kept by the thread between searches (ThreadScratch.h).
 struct ContourSlotsList;
 
@@ -385,14 +413,15 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
         sweepsLone(known, tolerance, slot, contours[i])) {
       bounds = slot.bounds;
     } else if (slot.tree != nullptr) {
-      bounds = slot.tree->bounds();
+      bounds = searchBoundsOf(*slot.tree,
+                              count > 1 && !(i + 1 == count && known->meetsNothingOfItself(key)));
     } else if (i + 1 == count && known->meetsNothingOfItself(key) &&
                !contours[i].components.empty()) {
       slot.curveBounds = curveBoundsOf(contours[i]);
-      bounds = detail::hierarchyBoundsOver(slot.curveBounds);
+      bounds = curvesExtentOf(slot.curveBounds);
     } else {
       slot.tree = &slot.built.emplace(LaidOutCurveHierarchy::of(contours[i]));
-      bounds = slot.tree->bounds();
+      bounds = searchBoundsOf(*slot.tree, count > 1);
     }
     slot.bounds = bounds;
   }

@@ -66,6 +66,7 @@ inline const char* routeName(BooleanRoute route) {
     case BooleanRoute::selfAtOwnTolerance: return "self at its own tolerance";
     case BooleanRoute::loneLoop: return "lone loop";
     case BooleanRoute::loopTurnedAhead: return "loop turned ahead";
+    case BooleanRoute::plainLoop: return "plain loop";
     case BooleanRoute::operandTree: return "operand tree";
     case BooleanRoute::loopsApart: return "loops apart";
     case BooleanRoute::graphWalked: return "graph walked";
