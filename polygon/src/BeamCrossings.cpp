@@ -192,51 +192,100 @@ void Sweep::SortCrossings(double bottom, double top) {
 }
 
 void Sweep::ProcessBeam(double bottom, double top) {
-  if (!FindCrossings(bottom, top)) {
+  const bool listed = FindCrossings(bottom, top);
+  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
+  for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
+  if (!listed) {
     CrossByHeap(bottom, top);
     return;
   }
   SortCrossings(bottom, top);
   size_t searchLeft = kSearchPerCrossing * mCrossings.size() + kSearchAllowance;
   const auto begin = mCrossings.begin();
+  // Brings the crossing listed first after k that `accepts` to k, the rest moving up one;
+  // false where the search would go past what is left of its allowance.
+  const auto bringForward = [&](size_t k, const auto& accepts) {
+    size_t next = k + 1;
+    while (next < mCrossings.size() && !accepts(mCrossings[next])) ++next;
+    if (next == mCrossings.size()) throw PolygonInternalError("a beam's crossings have no neighbours left to swap");
+    if (next - k > searchLeft) return false;
+    searchLeft -= next - k;
+    std::rotate(begin + static_cast<std::ptrdiff_t>(k), begin + static_cast<std::ptrdiff_t>(next),
+                begin + static_cast<std::ptrdiff_t>(next + 1));
+    return true;
+  };
   for (size_t k = 0; k < mCrossings.size(); ++k) {
-    if (!AreNeighbours(mCrossings[k])) {
-      // Some crossing between them comes first: the lowest of those whose edges are
-      // neighbours is worked now. One always is: edges out of their order at the top
-      // have two neighbours among them out of order.
-      size_t next = k + 1;
-      while (next < mCrossings.size() && !AreNeighbours(mCrossings[next])) ++next;
-      if (next == mCrossings.size()) throw PolygonInternalError("a beam's crossings have no neighbours left to swap");
-      if (next - k > searchLeft) {
+    // Some crossing between them comes first: the lowest of those whose edges are
+    // neighbours is worked now. One always is: edges out of their order at the top have
+    // two neighbours among them out of order.
+    if (!AreNeighbours(mCrossings[k]) && !bringForward(k, [&](const Crossing& c) { return AreNeighbours(c); })) {
+      CrossByHeap(bottom, top);
+      return;
+    }
+    for (Crossing earlier; EarlierNeighbourCrossing(mCrossings[k], earlier);) {
+      const auto isEarlier = [&](const Crossing& c) { return c.left == earlier.left && c.right == earlier.right; };
+      if (!bringForward(k, isEarlier)) {
         CrossByHeap(bottom, top);
         return;
       }
-      searchLeft -= next - k;
-      std::rotate(begin + static_cast<std::ptrdiff_t>(k), begin + static_cast<std::ptrdiff_t>(next),
-                  begin + static_cast<std::ptrdiff_t>(next + 1));
     }
     Cross(mCrossings[k].left, mCrossings[k].right, bottom, top);
   }
 }
 
+bool Sweep::EarlierNeighbourCrossing(const Crossing& crossing, Crossing& earlier) const {
+  // Rough places of crossings within a few roundings of each other may come in either
+  // order; along one edge the order must be the exact one, or the answer's boundary would
+  // run back and forth there. The edges beside the pair that will cross it in this beam
+  // decide: one that lies past this crossing at its height has crossed already.
+  const int position = mPool[crossing.left].position;
+  const bool beforeCrosses = position > 0 && mRank[mActive[position - 1]] > mRank[crossing.left];
+  const bool afterCrosses =
+      static_cast<size_t>(position) + 2 < mActive.size() && mRank[crossing.right] > mRank[mActive[position + 2]];
+  if (!beforeCrosses && !afterCrosses) return false;
+  const SweepEdge& l = EdgeOf(crossing.left);
+  const SweepEdge& r = EdgeOf(crossing.right);
+  if (beforeCrosses) {
+    const int before = mActive[position - 1];
+    const SweepEdge& b = EdgeOf(before);
+    if (CompareLineToCrossing(b.bottom, b.top, l.bottom, l.top, r.bottom, r.top) > 0) {
+      earlier = {{}, before, crossing.left};
+      return true;
+    }
+  }
+  if (afterCrosses) {
+    const int after = mActive[position + 2];
+    const SweepEdge& a = EdgeOf(after);
+    if (CompareLineToCrossing(a.bottom, a.top, l.bottom, l.top, r.bottom, r.top) < 0) {
+      earlier = {{}, crossing.right, after};
+      return true;
+    }
+  }
+  return false;
+}
+
 void Sweep::CrossByHeap(double bottom, double top) {
   // The crossings left are the neighbours out of their order at the top, and those that
   // become neighbours as they are worked: a heap holds the pairs that are neighbours.
-  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
-  for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   mHeap.clear();
   for (size_t k = 0; k + 1 < mActive.size(); ++k) PushCrossingIfInverted(mActive[k], mActive[k + 1], bottom, top);
   while (!mHeap.empty()) {
     std::pop_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
-    const Crossing crossing = mHeap.back();
+    const Crossing popped = mHeap.back();
     mHeap.pop_back();
+    if (!AreNeighbours(popped)) continue;  // no longer neighbours
+    Crossing crossing = popped;
+    for (Crossing earlier; EarlierNeighbourCrossing(crossing, earlier);) crossing = earlier;
     const int position = mPool[crossing.left].position;
-    if (mPool[crossing.right].position != position + 1) continue;  // no longer neighbours
     Cross(crossing.left, crossing.right, bottom, top);
     // Now right stands at `position`, left after it: their new neighbours may cross them.
     if (position > 0) PushCrossingIfInverted(mActive[position - 1], crossing.right, bottom, top);
     if (static_cast<size_t>(position) + 2 < mActive.size()) {
       PushCrossingIfInverted(crossing.left, mActive[position + 2], bottom, top);
+    }
+    // The pair popped waits for its turn again.
+    if (crossing.left != popped.left || crossing.right != popped.right) {
+      PushCrossingIfInverted(popped.left, popped.right, bottom, top);
     }
   }
 }

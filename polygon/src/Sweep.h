@@ -59,6 +59,7 @@ class Sweep {
   bool AreNeighbours(const Crossing& crossing) const {
     return mPool[crossing.right].position == mPool[crossing.left].position + 1;
   }
+  bool EarlierNeighbourCrossing(const Crossing& crossing, Crossing& earlier) const;
   void CrossByHeap(double bottom, double top);
   void PushCrossingIfInverted(int left, int right, double bottom, double top);
   void Cross(int left, int right, double bottom, double top);
@@ -208,7 +209,7 @@ class Sweep {
   std::vector<Crossing> mCrossings;   // every crossing of the beam, by its rough place
   std::vector<Crossing> mDealt;       // the same dealt into bands, for their sort
   std::vector<size_t> mBandEnds;
-  std::vector<int> mRank;  // per active edge, its place in mAtTop (for CrossByHeap)
+  std::vector<int> mRank;  // per active edge, its place in mAtTop: which neighbours cross in the beam
   std::vector<Crossing> mHeap;
 };
 
