@@ -53,13 +53,16 @@ class OutputChains {
 
   int NewPoint(const Point& p, const VertexSource& source);
   void Close(int chain);
+  void JoinAlongSharedEdges();
   void Nest();
 
   std::vector<OutPoint> mPoints;
   std::vector<Chain> mChains;
   std::vector<OutputRing> mRings;
-  std::vector<int> mRingLowest;   // per ring, its lowest chain
-  std::vector<bool> mRingIsHole;  // per ring, whether it runs clockwise
+  std::vector<int> mRingLowest;      // per ring, its lowest chain
+  std::vector<bool> mRingIsHole;     // per ring, whether it runs clockwise
+  std::vector<bool> mRingKept;       // per ring, whether it is still one (see JoinAlongSharedEdges)
+  std::vector<int> mRingJoinedInto;  // per ring, the ring it was joined into, or -1
   int mOpenChains = 0;
 };
 
