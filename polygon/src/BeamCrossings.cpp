@@ -114,6 +114,7 @@ bool Sweep::FindCrossings(double bottom, double top) {
   mCrossings.clear();
   const size_t mostListed = kListedPerEdge * count + kListedAllowance;
   bool listed = true;
+  size_t movedFirst = count, movedLast = 0;
   for (size_t i = 1; i < count; ++i) {
     const EdgeAtTop moving = mAtTop[i];
     size_t j = i;
@@ -123,9 +124,17 @@ bool Sweep::FindCrossings(double bottom, double top) {
     }
     if (j == i) continue;
     mAtTop[j] = moving;
+    movedFirst = std::min(movedFirst, j);
+    movedLast = i;
     AddWork((i - j) * kMeetingWork);
     if (mCrossings.size() > mostListed) listed = false;
   }
+  // Only the edges between the first and the last that moved cross in this beam: only
+  // they need their rank, and the list of a dense beam is mostly edges that cross nothing.
+  mMovedFirst = static_cast<int>(movedFirst);
+  mMovedLast = static_cast<int>(movedLast);
+  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
+  for (size_t i = movedFirst; i <= movedLast; ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   if (!listed) return false;
   for (Crossing& c : mCrossings) c.at = RoughCrossingPoint(c.left, c.right, bottom, top);
   return true;
@@ -192,10 +201,32 @@ void Sweep::SortCrossings(double bottom, double top) {
 }
 
 void Sweep::ProcessBeam(double bottom, double top) {
-  const bool listed = FindCrossings(bottom, top);
-  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
-  for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
-  if (!listed) {
+  WorkCrossings(bottom, top);
+  NoteRepeatedPoints(bottom, top);
+}
+
+void Sweep::NoteRepeatedPoints(double bottom, double top) {
+  // Crossings rounded to one point lie in one beam, and were worked in the order of their
+  // rough places: the points are nearly in order already. One rounded onto a scanline may
+  // be a point of that scanline too: it is counted as repeated, as it rarely is.
+  std::vector<Point>& points = mBeamPoints;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Point moving = points[i];
+    size_t j = i;
+    for (; j > 0 && (moving.y != points[j - 1].y ? moving.y < points[j - 1].y : moving.x < points[j - 1].x); --j) {
+      points[j] = points[j - 1];
+    }
+    points[j] = moving;
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    if (p.y == bottom || p.y == top || (i > 0 && points[i - 1] == p)) mChains.NoteRepeatedPoint(p);
+  }
+  points.clear();
+}
+
+void Sweep::WorkCrossings(double bottom, double top) {
+  if (!FindCrossings(bottom, top)) {
     CrossByHeap(bottom, top);
     return;
   }
@@ -222,7 +253,8 @@ void Sweep::ProcessBeam(double bottom, double top) {
       CrossByHeap(bottom, top);
       return;
     }
-    for (Crossing earlier; EarlierNeighbourCrossing(mCrossings[k], earlier);) {
+    for (Crossing earlier;
+         NeighboursCrossing(mCrossings[k]) != 0 && EarlierNeighbourCrossing(mCrossings[k], earlier);) {
       const auto isEarlier = [&](const Crossing& c) { return c.left == earlier.left && c.right == earlier.right; };
       if (!bringForward(k, isEarlier)) {
         CrossByHeap(bottom, top);
@@ -239,9 +271,9 @@ bool Sweep::EarlierNeighbourCrossing(const Crossing& crossing, Crossing& earlier
   // run back and forth there. The edges beside the pair that will cross it in this beam
   // decide: one that lies past this crossing at its height has crossed already.
   const int position = mPool[crossing.left].position;
-  const bool beforeCrosses = position > 0 && mRank[mActive[position - 1]] > mRank[crossing.left];
-  const bool afterCrosses =
-      static_cast<size_t>(position) + 2 < mActive.size() && mRank[crossing.right] > mRank[mActive[position + 2]];
+  const int neighbours = NeighboursCrossing(crossing);
+  const bool beforeCrosses = (neighbours & kBeforeCrosses) != 0;
+  const bool afterCrosses = (neighbours & kAfterCrosses) != 0;
   if (!beforeCrosses && !afterCrosses) return false;
   const SweepEdge& l = EdgeOf(crossing.left);
   const SweepEdge& r = EdgeOf(crossing.right);
@@ -267,6 +299,7 @@ bool Sweep::EarlierNeighbourCrossing(const Crossing& crossing, Crossing& earlier
 void Sweep::CrossByHeap(double bottom, double top) {
   // The crossings left are the neighbours out of their order at the top, and those that
   // become neighbours as they are worked: a heap holds the pairs that are neighbours.
+  for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   mHeap.clear();
   for (size_t k = 0; k + 1 < mActive.size(); ++k) PushCrossingIfInverted(mActive[k], mActive[k + 1], bottom, top);
   while (!mHeap.empty()) {
@@ -275,7 +308,9 @@ void Sweep::CrossByHeap(double bottom, double top) {
     mHeap.pop_back();
     if (!AreNeighbours(popped)) continue;  // no longer neighbours
     Crossing crossing = popped;
-    for (Crossing earlier; EarlierNeighbourCrossing(crossing, earlier);) crossing = earlier;
+    for (Crossing earlier; NeighboursCrossing(crossing) != 0 && EarlierNeighbourCrossing(crossing, earlier);) {
+      crossing = earlier;
+    }
     const int position = mPool[crossing.left].position;
     Cross(crossing.left, crossing.right, bottom, top);
     // Now right stands at `position`, left after it: their new neighbours may cross them.
@@ -314,6 +349,7 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
   const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));
+  mBeamPoints.push_back(at);
   // The crossing's place on each edge, for the pieces below and above it alike.
   const EdgePlace places[2] = {a.PlaceOf(at), b.PlaceOf(at)};
   const int chainsBelow[2] = {l.chain, r.chain};

@@ -131,7 +131,10 @@ void OutputChains::Close(int chain) {
 }
 
 std::vector<OutputRing> OutputChains::TakeRings() {
-  JoinAlongSharedEdges();
+  if (mRepeated.Any()) {
+    mRepeated.Seal();
+    JoinAlongSharedEdges();
+  }
   Nest();
   if (std::find(mRingKept.begin(), mRingKept.end(), false) == mRingKept.end()) return std::move(mRings);
   std::vector<int> index(mRings.size(), -1);
@@ -150,8 +153,8 @@ std::vector<OutputRing> OutputChains::TakeRings() {
 void OutputChains::JoinAlongSharedEdges() {
   // Each round joins the rings of the shared edges it finds, a ring once; what they join
   // may share edges with other rings, for the next round.
-  for (std::vector<SharedEdge> shared = FindSharedEdges(mRings, mRingKept); !shared.empty();
-       shared = FindSharedEdges(mRings, mRingKept)) {
+  for (std::vector<SharedEdge> shared = FindSharedEdges(mRings, mRingKept, mRepeated); !shared.empty();
+       shared = FindSharedEdges(mRings, mRingKept, mRepeated)) {
     for (const SharedEdge& edge : shared) {
       const int a = edge.ringA;
       const int b = edge.ringB;

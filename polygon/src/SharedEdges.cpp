@@ -38,15 +38,18 @@ VertexSource JoinedSource(const VertexSource& arriving, const VertexSource& leav
 
 }  // namespace
 
-std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<bool>& kept) {
-  // Both ends of a shared edge are points that two places of the rings hold: the points
-  // are looked up in a table first, and only the few that repeat are looked at further.
+std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<bool>& kept,
+                                        const RepeatedPoints& repeated) {
+  // One end of a shared edge at least is a point two places of the sweep gave: from there
+  // the edge runs on in one ring and back in the other. Those points are looked up in a
+  // table, and only the few that two places of the rings hold are looked at further.
   std::vector<Occurrence> occurrences;
   for (size_t r = 0; r < rings.size(); ++r) {
     if (!kept[r]) continue;
     const std::vector<Point>& points = rings[r].points;
-    for (size_t i = 0; i < points.size(); ++i)
-      occurrences.push_back({points[i], static_cast<int>(r), static_cast<int>(i)});
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (repeated.Contains(points[i])) occurrences.push_back({points[i], static_cast<int>(r), static_cast<int>(i)});
+    }
   }
   size_t slotCount = 16;
   while (slotCount < 2 * occurrences.size()) slotCount *= 2;

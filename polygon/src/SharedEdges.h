@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "RepeatedPoints.h"
 #include "polygon/PolygonTypes.h"
 
 namespace polygon {
@@ -21,8 +22,9 @@ struct SharedEdge {
 };
 
 // Shared edges between two different rings of those `kept`, each ring in one of them at
-// most, so that they can be taken out one after another.
-std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<bool>& kept);
+// most, so that they can be taken out one after another; found from the points `repeated`.
+std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<bool>& kept,
+                                        const RepeatedPoints& repeated);
 
 // Ring `b` joined into ring `a` along the edge they share, which is taken out.
 void JoinAlong(OutputRing& a, int indexA, const OutputRing& b, int indexB);
