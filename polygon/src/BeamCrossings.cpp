@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "CrossingPoint.h"
 #include "Predicates.h"
@@ -254,7 +255,7 @@ void Sweep::WorkCrossings(double bottom, double top) {
       return;
     }
     for (Crossing earlier;
-         NeighboursCrossing(mCrossings[k]) != 0 && EarlierNeighbourCrossing(mCrossings[k], earlier);) {
+         NeighboursCrossing(mCrossings[k]) != 0 && EarlierNeighbourCrossing(mCrossings[k], top, earlier);) {
       const auto isEarlier = [&](const Crossing& c) { return c.left == earlier.left && c.right == earlier.right; };
       if (!bringForward(k, isEarlier)) {
         CrossByHeap(bottom, top);
@@ -265,35 +266,67 @@ void Sweep::WorkCrossings(double bottom, double top) {
   }
 }
 
-bool Sweep::EarlierNeighbourCrossing(const Crossing& crossing, Crossing& earlier) const {
+bool Sweep::EarlierNeighbourCrossing(const Crossing& crossing, double top, Crossing& earlier) const {
   // Rough places of crossings within a few roundings of each other may come in either
   // order; along one edge the order must be the exact one, or the answer's boundary would
   // run back and forth there. The edges beside the pair that will cross it in this beam
-  // decide: one that lies past this crossing at its height has crossed already.
+  // decide: one that crosses the pair's edge below the pair's crossing comes first. Their
+  // rough heights decide where they lie apart by more than their bounds.
   const int position = mPool[crossing.left].position;
   const int neighbours = NeighboursCrossing(crossing);
-  const bool beforeCrosses = (neighbours & kBeforeCrosses) != 0;
-  const bool afterCrosses = (neighbours & kAfterCrosses) != 0;
-  if (!beforeCrosses && !afterCrosses) return false;
-  const SweepEdge& l = EdgeOf(crossing.left);
-  const SweepEdge& r = EdgeOf(crossing.right);
-  if (beforeCrosses) {
+  const RoughHeight pair = CrossingHeightOf(crossing.left, crossing.right, top);
+  // -1 where the crossing beside surely lies below the pair's, +1 above, 0 where only the
+  // exact test can tell.
+  const auto roughOrder = [&](const RoughHeight& beside) {
+    if (beside.y + beside.error < pair.y - pair.error) return -1;
+    if (beside.y - beside.error > pair.y + pair.error) return 1;
+    return 0;
+  };
+  // The sign of the line beside minus the pair's crossing, at the crossing's height.
+  const auto exactOrder = [&](int beside) {
+    const SweepEdge& c = EdgeOf(beside);
+    const SweepEdge& l = EdgeOf(crossing.left);
+    const SweepEdge& r = EdgeOf(crossing.right);
+    return CompareLineToCrossing(c.bottom, c.top, l.bottom, l.top, r.bottom, r.top);
+  };
+  if ((neighbours & kBeforeCrosses) != 0) {
     const int before = mActive[position - 1];
-    const SweepEdge& b = EdgeOf(before);
-    if (CompareLineToCrossing(b.bottom, b.top, l.bottom, l.top, r.bottom, r.top) > 0) {
+    const int order = roughOrder(CrossingHeightOf(before, crossing.left, top));
+    if (order < 0 || (order == 0 && exactOrder(before) > 0)) {
       earlier = {{}, before, crossing.left};
       return true;
     }
   }
-  if (afterCrosses) {
+  if ((neighbours & kAfterCrosses) != 0) {
     const int after = mActive[position + 2];
-    const SweepEdge& a = EdgeOf(after);
-    if (CompareLineToCrossing(a.bottom, a.top, l.bottom, l.top, r.bottom, r.top) < 0) {
+    const int order = roughOrder(CrossingHeightOf(crossing.right, after, top));
+    if (order < 0 || (order == 0 && exactOrder(after) < 0)) {
       earlier = {{}, crossing.right, after};
       return true;
     }
   }
   return false;
+}
+
+Sweep::RoughHeight Sweep::CrossingHeightOf(int left, int right, double top) const {
+  // `left` lies right of `right` at the top by their overlap, which closes downward at the
+  // difference of their slopes: they meet overlap / closing below the top. Both are
+  // estimates: the x at the top within its bound, a slope (two differences and a quotient
+  // rounded) within four roundings of itself. The quotient's error follows from theirs;
+  // the whole is doubled, for the roundings of the bound's own sums.
+  const ActiveEdge& l = mPool[left];
+  const ActiveEdge& r = mPool[right];
+  const double overlap = l.xTop - r.xTop;
+  const double overlapError = (l.xTopError + r.xTopError) * (1 + 4 * kXRoundoff) + kXRoundoff * std::fabs(overlap);
+  const double closing = l.dx - r.dx;
+  const double closingError = 4 * kXRoundoff * (std::fabs(l.dx) + std::fabs(r.dx)) + kXRoundoff * std::fabs(closing);
+  const double surelyClosing = closing - closingError;
+  if (!(surelyClosing > 0)) return {top, std::numeric_limits<double>::infinity()};
+  const double depth = overlap / closing;
+  const double y = top - depth;
+  const double error = (overlapError + std::fabs(depth) * closingError) / surelyClosing +
+                       2 * kXRoundoff * (std::fabs(depth) + std::fabs(y));
+  return {y, 2 * error};
 }
 
 void Sweep::CrossByHeap(double bottom, double top) {
@@ -308,7 +341,7 @@ void Sweep::CrossByHeap(double bottom, double top) {
     mHeap.pop_back();
     if (!AreNeighbours(popped)) continue;  // no longer neighbours
     Crossing crossing = popped;
-    for (Crossing earlier; NeighboursCrossing(crossing) != 0 && EarlierNeighbourCrossing(crossing, earlier);) {
+    for (Crossing earlier; NeighboursCrossing(crossing) != 0 && EarlierNeighbourCrossing(crossing, top, earlier);) {
       crossing = earlier;
     }
     const int position = mPool[crossing.left].position;

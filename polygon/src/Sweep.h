@@ -70,7 +70,14 @@ class Sweep {
     const bool after = position + 2 <= mMovedLast && mRank[crossing.right] > mRank[mActive[position + 2]];
     return (before ? kBeforeCrosses : 0) | (after ? kAfterCrosses : 0);
   }
-  bool EarlierNeighbourCrossing(const Crossing& crossing, Crossing& earlier) const;
+  bool EarlierNeighbourCrossing(const Crossing& crossing, double top, Crossing& earlier) const;
+  // The height of a crossing in the beam, rough, and its error bound (infinite where the
+  // rough values cannot tell).
+  struct RoughHeight {
+    double y = 0;
+    double error = 0;
+  };
+  RoughHeight CrossingHeightOf(int left, int right, double top) const;
   void CrossByHeap(double bottom, double top);
   void PushCrossingIfInverted(int left, int right, double bottom, double top);
   void Cross(int left, int right, double bottom, double top);
