@@ -5,8 +5,10 @@
 // points alone.
 #pragma once
 
+#include <bit>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "polygon/PolygonTypes.h"
@@ -19,10 +21,15 @@ class RepeatedPoints {
   bool Any() const { return !mPoints.empty(); }
   // Once all are added: sorts them for Contains.
   void Seal();
-  bool Contains(const Point& p) const;
+  bool Contains(const Point& p) const { return mFilter[FilterBitOf(p.y)] && Listed(p); }
 
  private:
   static constexpr size_t kFilterBits = 4096;
+  static size_t FilterBitOf(double y) {
+    // (+ 0.0 makes -0 and 0, equal as coordinates, one key.)
+    return static_cast<size_t>((std::bit_cast<std::uint64_t>(y + 0.0) * 0x9e3779b97f4a7c15ULL) >> 52);
+  }
+  bool Listed(const Point& p) const;
 
   std::vector<Point> mPoints;
   // By the points' heights: most points of the rings are told apart by one bit.
