@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "CrossingPoint.h"
 #include "Predicates.h"
@@ -114,6 +115,7 @@ bool Sweep::FindCrossings(double bottom, double top) {
   mCrossings.clear();
   const size_t mostListed = kListedPerEdge * count + kListedAllowance;
   bool listed = true;
+  size_t movedFirst = count, movedLast = 0;
   for (size_t i = 1; i < count; ++i) {
     const EdgeAtTop moving = mAtTop[i];
     size_t j = i;
@@ -123,9 +125,17 @@ bool Sweep::FindCrossings(double bottom, double top) {
     }
     if (j == i) continue;
     mAtTop[j] = moving;
+    movedFirst = std::min(movedFirst, j);
+    movedLast = i;
     AddWork((i - j) * kMeetingWork);
     if (mCrossings.size() > mostListed) listed = false;
   }
+  // Only the edges between the first and the last that moved cross in this beam: only
+  // they need their rank, and the list of a dense beam is mostly edges that cross nothing.
+  mMovedFirst = static_cast<int>(movedFirst);
+  mMovedLast = static_cast<int>(movedLast);
+  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
+  for (size_t i = movedFirst; i <= movedLast; ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   if (!listed) return false;
   for (Crossing& c : mCrossings) c.at = RoughCrossingPoint(c.left, c.right, bottom, top);
   return true;
@@ -192,6 +202,31 @@ void Sweep::SortCrossings(double bottom, double top) {
 }
 
 void Sweep::ProcessBeam(double bottom, double top) {
+  WorkCrossings(bottom, top);
+  NoteRepeatedPoints(bottom, top);
+}
+
+void Sweep::NoteRepeatedPoints(double bottom, double top) {
+  // Crossings rounded to one point lie in one beam, and were worked in the order of their
+  // rough places: the points are nearly in order already. One rounded onto a scanline may
+  // be a point of that scanline too: it is counted as repeated, as it rarely is.
+  std::vector<Point>& points = mBeamPoints;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Point moving = points[i];
+    size_t j = i;
+    for (; j > 0 && (moving.y != points[j - 1].y ? moving.y < points[j - 1].y : moving.x < points[j - 1].x); --j) {
+      points[j] = points[j - 1];
+    }
+    points[j] = moving;
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    if (p.y == bottom || p.y == top || (i > 0 && points[i - 1] == p)) mChains.NoteRepeatedPoint(p);
+  }
+  points.clear();
+}
+
+void Sweep::WorkCrossings(double bottom, double top) {
   if (!FindCrossings(bottom, top)) {
     CrossByHeap(bottom, top);
     return;
@@ -199,44 +234,126 @@ void Sweep::ProcessBeam(double bottom, double top) {
   SortCrossings(bottom, top);
   size_t searchLeft = kSearchPerCrossing * mCrossings.size() + kSearchAllowance;
   const auto begin = mCrossings.begin();
+  // Brings the crossing listed first after k that `accepts` to k, the rest moving up one;
+  // false where the search would go past what is left of its allowance.
+  const auto bringForward = [&](size_t k, const auto& accepts) {
+    size_t next = k + 1;
+    while (next < mCrossings.size() && !accepts(mCrossings[next])) ++next;
+    if (next == mCrossings.size()) throw PolygonInternalError("a beam's crossings have no neighbours left to swap");
+    if (next - k > searchLeft) return false;
+    searchLeft -= next - k;
+    std::rotate(begin + static_cast<std::ptrdiff_t>(k), begin + static_cast<std::ptrdiff_t>(next),
+                begin + static_cast<std::ptrdiff_t>(next + 1));
+    return true;
+  };
   for (size_t k = 0; k < mCrossings.size(); ++k) {
-    if (!AreNeighbours(mCrossings[k])) {
-      // Some crossing between them comes first: the lowest of those whose edges are
-      // neighbours is worked now. One always is: edges out of their order at the top
-      // have two neighbours among them out of order.
-      size_t next = k + 1;
-      while (next < mCrossings.size() && !AreNeighbours(mCrossings[next])) ++next;
-      if (next == mCrossings.size()) throw PolygonInternalError("a beam's crossings have no neighbours left to swap");
-      if (next - k > searchLeft) {
+    // Some crossing between them comes first: the lowest of those whose edges are
+    // neighbours is worked now. One always is: edges out of their order at the top have
+    // two neighbours among them out of order.
+    if (!AreNeighbours(mCrossings[k]) && !bringForward(k, [&](const Crossing& c) { return AreNeighbours(c); })) {
+      CrossByHeap(bottom, top);
+      return;
+    }
+    for (Crossing earlier;
+         NeighboursCrossing(mCrossings[k]) != 0 && EarlierNeighbourCrossing(mCrossings[k], top, earlier);) {
+      const auto isEarlier = [&](const Crossing& c) { return c.left == earlier.left && c.right == earlier.right; };
+      if (!bringForward(k, isEarlier)) {
         CrossByHeap(bottom, top);
         return;
       }
-      searchLeft -= next - k;
-      std::rotate(begin + static_cast<std::ptrdiff_t>(k), begin + static_cast<std::ptrdiff_t>(next),
-                  begin + static_cast<std::ptrdiff_t>(next + 1));
     }
     Cross(mCrossings[k].left, mCrossings[k].right, bottom, top);
   }
 }
 
+bool Sweep::EarlierNeighbourCrossing(const Crossing& crossing, double top, Crossing& earlier) const {
+  // Rough places of crossings within a few roundings of each other may come in either
+  // order; along one edge the order must be the exact one, or the answer's boundary would
+  // run back and forth there. The edges beside the pair that will cross it in this beam
+  // decide: one that crosses the pair's edge below the pair's crossing comes first. Their
+  // rough heights decide where they lie apart by more than their bounds.
+  const int position = mPool[crossing.left].position;
+  const int neighbours = NeighboursCrossing(crossing);
+  const RoughHeight pair = CrossingHeightOf(crossing.left, crossing.right, top);
+  // -1 where the crossing beside surely lies below the pair's, +1 above, 0 where only the
+  // exact test can tell.
+  const auto roughOrder = [&](const RoughHeight& beside) {
+    if (beside.y + beside.error < pair.y - pair.error) return -1;
+    if (beside.y - beside.error > pair.y + pair.error) return 1;
+    return 0;
+  };
+  // The sign of the line beside minus the pair's crossing, at the crossing's height.
+  const auto exactOrder = [&](int beside) {
+    const SweepEdge& c = EdgeOf(beside);
+    const SweepEdge& l = EdgeOf(crossing.left);
+    const SweepEdge& r = EdgeOf(crossing.right);
+    return CompareLineToCrossing(c.bottom, c.top, l.bottom, l.top, r.bottom, r.top);
+  };
+  if ((neighbours & kBeforeCrosses) != 0) {
+    const int before = mActive[position - 1];
+    const int order = roughOrder(CrossingHeightOf(before, crossing.left, top));
+    if (order < 0 || (order == 0 && exactOrder(before) > 0)) {
+      earlier = {{}, before, crossing.left};
+      return true;
+    }
+  }
+  if ((neighbours & kAfterCrosses) != 0) {
+    const int after = mActive[position + 2];
+    const int order = roughOrder(CrossingHeightOf(crossing.right, after, top));
+    if (order < 0 || (order == 0 && exactOrder(after) < 0)) {
+      earlier = {{}, crossing.right, after};
+      return true;
+    }
+  }
+  return false;
+}
+
+Sweep::RoughHeight Sweep::CrossingHeightOf(int left, int right, double top) const {
+  // `left` lies right of `right` at the top by their overlap, which closes downward at the
+  // difference of their slopes: they meet overlap / closing below the top. Both are
+  // estimates: the x at the top within its bound, a slope (two differences and a quotient
+  // rounded) within four roundings of itself. The quotient's error follows from theirs;
+  // the whole is doubled, for the roundings of the bound's own sums.
+  const ActiveEdge& l = mPool[left];
+  const ActiveEdge& r = mPool[right];
+  const double overlap = l.xTop - r.xTop;
+  const double overlapError = (l.xTopError + r.xTopError) * (1 + 4 * kXRoundoff) + kXRoundoff * std::fabs(overlap);
+  const double closing = l.dx - r.dx;
+  const double closingError = 4 * kXRoundoff * (std::fabs(l.dx) + std::fabs(r.dx)) + kXRoundoff * std::fabs(closing);
+  const double surelyClosing = closing - closingError;
+  if (!(surelyClosing > 0)) return {top, std::numeric_limits<double>::infinity()};
+  const double depth = overlap / closing;
+  const double y = top - depth;
+  const double error = (overlapError + std::fabs(depth) * closingError) / surelyClosing +
+                       2 * kXRoundoff * (std::fabs(depth) + std::fabs(y));
+  return {y, 2 * error};
+}
+
 void Sweep::CrossByHeap(double bottom, double top) {
   // The crossings left are the neighbours out of their order at the top, and those that
   // become neighbours as they are worked: a heap holds the pairs that are neighbours.
-  if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
   for (size_t i = 0; i < mAtTop.size(); ++i) mRank[mAtTop[i].index] = static_cast<int>(i);
   mHeap.clear();
   for (size_t k = 0; k + 1 < mActive.size(); ++k) PushCrossingIfInverted(mActive[k], mActive[k + 1], bottom, top);
   while (!mHeap.empty()) {
     std::pop_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
-    const Crossing crossing = mHeap.back();
+    const Crossing popped = mHeap.back();
     mHeap.pop_back();
+    if (!AreNeighbours(popped)) continue;  // no longer neighbours
+    Crossing crossing = popped;
+    for (Crossing earlier; NeighboursCrossing(crossing) != 0 && EarlierNeighbourCrossing(crossing, top, earlier);) {
+      crossing = earlier;
+    }
     const int position = mPool[crossing.left].position;
-    if (mPool[crossing.right].position != position + 1) continue;  // no longer neighbours
     Cross(crossing.left, crossing.right, bottom, top);
     // Now right stands at `position`, left after it: their new neighbours may cross them.
     if (position > 0) PushCrossingIfInverted(mActive[position - 1], crossing.right, bottom, top);
     if (static_cast<size_t>(position) + 2 < mActive.size()) {
       PushCrossingIfInverted(crossing.left, mActive[position + 2], bottom, top);
+    }
+    // The pair popped waits for its turn again.
+    if (crossing.left != popped.left || crossing.right != popped.right) {
+      PushCrossingIfInverted(popped.left, popped.right, bottom, top);
     }
   }
 }
@@ -265,6 +382,7 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
   const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));
+  mBeamPoints.push_back(at);
   // The crossing's place on each edge, for the pieces below and above it alike.
   const EdgePlace places[2] = {a.PlaceOf(at), b.PlaceOf(at)};
   const int chainsBelow[2] = {l.chain, r.chain};

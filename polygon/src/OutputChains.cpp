@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "RingCleanup.h"
+#include "SharedEdges.h"
 
 namespace polygon {
 
@@ -125,21 +126,61 @@ void OutputChains::Close(int chain) {
   mRings.push_back(std::move(ring));
   mRingLowest.push_back(c.lowest);
   mRingIsHole.push_back(area < 0);
+  mRingKept.push_back(true);
+  mRingJoinedInto.push_back(-1);
 }
 
 std::vector<OutputRing> OutputChains::TakeRings() {
+  if (mRepeated.Any()) {
+    mRepeated.Seal();
+    JoinAlongSharedEdges();
+  }
   Nest();
-  return std::move(mRings);
+  if (std::find(mRingKept.begin(), mRingKept.end(), false) == mRingKept.end()) return std::move(mRings);
+  std::vector<int> index(mRings.size(), -1);
+  std::vector<OutputRing> rings;
+  for (size_t r = 0; r < mRings.size(); ++r) {
+    if (!mRingKept[r]) continue;
+    index[r] = static_cast<int>(rings.size());
+    rings.push_back(std::move(mRings[r]));
+  }
+  for (OutputRing& ring : rings) {
+    if (ring.parent >= 0) ring.parent = index[ring.parent];
+  }
+  return rings;
+}
+
+void OutputChains::JoinAlongSharedEdges() {
+  // Each round joins the rings of the shared edges it finds, a ring once; what they join
+  // may share edges with other rings, for the next round.
+  for (std::vector<SharedEdge> shared = FindSharedEdges(mRings, mRingKept, mRepeated); !shared.empty();
+       shared = FindSharedEdges(mRings, mRingKept, mRepeated)) {
+    for (const SharedEdge& edge : shared) {
+      const int a = edge.ringA;
+      const int b = edge.ringB;
+      OutputRing& ring = mRings[a];
+      JoinAlong(ring, edge.indexA, mRings[b], edge.indexB);
+      mRingKept[b] = false;
+      mRingJoinedInto[b] = a;
+      mRingLowest[a] = std::min(mRingLowest[a], mRingLowest[b]);
+      const double area = CleanRing(ring.points, ring.sources) ? TwiceSignedArea(ring.points) : 0;
+      mRingKept[a] = area != 0;
+      mRingIsHole[a] = area < 0;
+    }
+  }
 }
 
 void OutputChains::Nest() {
   // A ring's lowest point is where its first chain started; the nearest boundary to the
   // left of it then belonged to a ring started before. That ring holds this one when one
   // is a hole and the other an outer boundary; otherwise they are side by side, and share
-  // a parent. Rings dropped as slivers are seen through.
+  // a parent. Rings dropped as slivers are seen through, and so is the ring itself where
+  // it was joined to the ring left of it.
   // By lowest chain, which no two rings share: a listing by chain number is the order.
   std::vector<int> ringStartedBy(mChains.size(), -1);
-  for (size_t r = 0; r < mRings.size(); ++r) ringStartedBy[mRingLowest[r]] = static_cast<int>(r);
+  for (size_t r = 0; r < mRings.size(); ++r) {
+    if (mRingKept[r]) ringStartedBy[mRingLowest[r]] = static_cast<int>(r);
+  }
   std::vector<int> order;
   order.reserve(mRings.size());
   for (const int r : ringStartedBy) {
@@ -150,8 +191,10 @@ void OutputChains::Nest() {
     int leftRing = -1;
     while (left >= 0) {
       const int holder = Find(left);
-      if (mChains[holder].ring >= 0) {
-        leftRing = mChains[holder].ring;
+      int ring = mChains[holder].ring;
+      while (ring >= 0 && mRingJoinedInto[ring] >= 0) ring = mRingJoinedInto[ring];
+      if (ring >= 0 && mRingKept[ring] && ring != r) {
+        leftRing = ring;
         break;
       }
       left = mChains[mChains[holder].lowest].leftChain;

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "RepeatedPoints.h"
 #include "polygon/PolygonTypes.h"
 
 namespace polygon {
@@ -28,6 +29,10 @@ class OutputChains {
   // For the rings' nesting: the chain whose edge was the nearest boundary to the left of
   // the new chain's lowest point, when it started.
   void SetLeftNeighbour(int chain, int leftChain) { mChains[chain].leftChain = leftChain; }
+
+  // A point two places of the sweep gave (or may have given): only there can rings have
+  // been left along one edge in opposite directions.
+  void NoteRepeatedPoint(const Point& p) { mRepeated.Add(p); }
 
   // Whether every chain has closed.
   bool AllClosed() const { return mOpenChains == 0; }
@@ -53,14 +58,18 @@ class OutputChains {
 
   int NewPoint(const Point& p, const VertexSource& source);
   void Close(int chain);
+  void JoinAlongSharedEdges();
   void Nest();
 
   std::vector<OutPoint> mPoints;
   std::vector<Chain> mChains;
   std::vector<OutputRing> mRings;
-  std::vector<int> mRingLowest;   // per ring, its lowest chain
-  std::vector<bool> mRingIsHole;  // per ring, whether it runs clockwise
+  std::vector<int> mRingLowest;      // per ring, its lowest chain
+  std::vector<bool> mRingIsHole;     // per ring, whether it runs clockwise
+  std::vector<bool> mRingKept;       // per ring, whether it is still one (see JoinAlongSharedEdges)
+  std::vector<int> mRingJoinedInto;  // per ring, the ring it was joined into, or -1
   int mOpenChains = 0;
+  RepeatedPoints mRepeated;
 };
 
 }  // namespace polygon

@@ -111,7 +111,85 @@ int LinesAtYInDoubleDouble(const Point& aBottom, const Point& aTop, const Point&
 }
 #endif
 
+// p * q - r * s exactly, each a difference given by its two doubles: up to 16 components.
+int DeterminantExpansion(const double (&p)[2], const double (&q)[2], const double (&r)[2], const double (&s)[2],
+                         double* h) {
+  double left[8], right[8];
+  const int leftLength = ProductOfDifferences(p[0], p[1], q[0], q[1], left);
+  const int rightLength = ProductOfDifferences(r[0], r[1], s[0], s[1], right);
+  NegateExpansion(right, rightLength);
+  return ExpansionSum(left, leftLength, right, rightLength, h);
+}
+
+// e * f exactly, for expansions of up to 16 components each: up to 512.
+int ProductOfExpansions(const double* e, int eLength, const double* f, int fLength, double* h) {
+  double scaled[32], sum[512];
+  int length = ScaleExpansion(e, eLength, f[0], h);
+  for (int i = 1; i < fLength; ++i) {
+    const int scaledLength = ScaleExpansion(e, eLength, f[i], scaled);
+    length = ExpansionSum(h, length, scaled, scaledLength, sum);
+    for (int k = 0; k < length; ++k) h[k] = sum[k];
+  }
+  return length;
+}
+
+// A two-by-two determinant of differences in doubles, with its error bound.
+struct BoundedDeterminant {
+  double value;
+  double error;
+};
+BoundedDeterminant DeterminantOfDifferences(double p1, double p0, double q1, double q0, double r1, double r0, double s1,
+                                            double s0) {
+  const double left = (p1 - p0) * (q1 - q0);
+  const double right = (r1 - r0) * (s1 - s0);
+  return {left - right, kDeterminantBound * (std::fabs(left) + std::fabs(right))};
+}
+
+// The product of two bounded values, with the bound of its error after its rounding.
+BoundedDeterminant ProductOf(const BoundedDeterminant& a, const BoundedDeterminant& b) {
+  const double product = a.value * b.value;
+  const double error = std::fabs(a.value) * b.error + std::fabs(b.value) * a.error + a.error * b.error;
+  return {product, error + kRoundoff * std::fabs(product)};
+}
+
 }  // namespace
+
+int CompareLineToCrossing(const Point& cBottom, const Point& cTop, const Point& aBottom, const Point& aTop,
+                          const Point& bBottom, const Point& bTop) {
+  // The crossing is X = A0 + t dA with t = ((B0 - A0) x dB) / D, D = dA x dB; c runs upward,
+  // so the sign asked for is that of dC x (X - C0) = dC x (A0 - C0) + t (dC x dA), and
+  // times D that is (dC x (A0 - C0)) D + ((B0 - A0) x dB) (dC x dA): four determinants of
+  // differences, two products.
+  const BoundedDeterminant denominator =
+      DeterminantOfDifferences(aTop.x, aBottom.x, bTop.y, bBottom.y, aTop.y, aBottom.y, bTop.x, bBottom.x);
+  const BoundedDeterminant offset =
+      DeterminantOfDifferences(cTop.x, cBottom.x, aBottom.y, cBottom.y, cTop.y, cBottom.y, aBottom.x, cBottom.x);
+  const BoundedDeterminant along =
+      DeterminantOfDifferences(bBottom.x, aBottom.x, bTop.y, bBottom.y, bBottom.y, aBottom.y, bTop.x, bBottom.x);
+  const BoundedDeterminant turn =
+      DeterminantOfDifferences(cTop.x, cBottom.x, aTop.y, aBottom.y, cTop.y, cBottom.y, aTop.x, aBottom.x);
+  if (std::fabs(denominator.value) > denominator.error) {
+    const BoundedDeterminant first = ProductOf(offset, denominator);
+    const BoundedDeterminant second = ProductOf(along, turn);
+    const double value = first.value + second.value;
+    const double bound = (first.error + second.error + kRoundoff * std::fabs(value)) * (1 + 4 * kRoundoff);
+    if (value > bound || -value > bound) return SignOf(value) * SignOf(denominator.value);
+  }
+  double d[16], o[16], a[16], t[16], first[512], second[512], total[1024];
+  const int dLength =
+      DeterminantExpansion({aTop.x, aBottom.x}, {bTop.y, bBottom.y}, {aTop.y, aBottom.y}, {bTop.x, bBottom.x}, d);
+  const int dSign = ExpansionSign(d, dLength);
+  if (dSign == 0) return 0;
+  const int oLength =
+      DeterminantExpansion({cTop.x, cBottom.x}, {aBottom.y, cBottom.y}, {cTop.y, cBottom.y}, {aBottom.x, cBottom.x}, o);
+  const int aLength =
+      DeterminantExpansion({bBottom.x, aBottom.x}, {bTop.y, bBottom.y}, {bBottom.y, aBottom.y}, {bTop.x, bBottom.x}, a);
+  const int tLength =
+      DeterminantExpansion({cTop.x, cBottom.x}, {aTop.y, aBottom.y}, {cTop.y, cBottom.y}, {aTop.x, aBottom.x}, t);
+  const int firstLength = ProductOfExpansions(o, oLength, d, dLength, first);
+  const int secondLength = ProductOfExpansions(a, aLength, t, tLength, second);
+  return dSign * ExpansionSign(total, ExpansionSum(first, firstLength, second, secondLength, total));
+}
 
 int OrientExactly(const Point& a, const Point& b, const Point& c) {
   return DeterminantSignExactly({b.x, a.x}, {c.y, a.y}, {b.y, a.y}, {c.x, a.x});

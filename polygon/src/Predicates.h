@@ -41,6 +41,12 @@ int CompareLinesAtY(const Point& aBottom, const Point& aTop, const Point& bBotto
 // with the smaller value lies left.
 int CompareDirections(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop);
 
+// The sign of x(y) of line c minus the x of the crossing of lines a and b, at that
+// crossing's height: +1 when the crossing lies left of c. Lines a and b must not be
+// parallel; 0 also when c passes through their crossing.
+int CompareLineToCrossing(const Point& cBottom, const Point& cTop, const Point& aBottom, const Point& aTop,
+                          const Point& bBottom, const Point& bTop);
+
 // The exact stages alone, for the callers that filtered with bounds of their own.
 int CompareLinesAtYExactly(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, double y);
 

@@ -50,6 +50,8 @@ class Sweep {
     int index = -1;
   };
   void ProcessBeam(double bottom, double top);
+  void WorkCrossings(double bottom, double top);
+  void NoteRepeatedPoints(double bottom, double top);
   bool FindCrossings(double bottom, double top);
   void SortCrossings(double bottom, double top);
   bool LessAtTop(const EdgeAtTop& a, const EdgeAtTop& b, double top) const;
@@ -59,6 +61,23 @@ class Sweep {
   bool AreNeighbours(const Crossing& crossing) const {
     return mPool[crossing.right].position == mPool[crossing.left].position + 1;
   }
+  // Which of the edges beside the pair cross the one next to them in this beam too: only
+  // then may the pair's turn depend on the order of the crossings along one edge.
+  enum : int { kBeforeCrosses = 1, kAfterCrosses = 2 };
+  int NeighboursCrossing(const Crossing& crossing) const {
+    const int position = mPool[crossing.left].position;
+    const bool before = position > mMovedFirst && mRank[mActive[position - 1]] > mRank[crossing.left];
+    const bool after = position + 2 <= mMovedLast && mRank[crossing.right] > mRank[mActive[position + 2]];
+    return (before ? kBeforeCrosses : 0) | (after ? kAfterCrosses : 0);
+  }
+  bool EarlierNeighbourCrossing(const Crossing& crossing, double top, Crossing& earlier) const;
+  // The height of a crossing in the beam, rough, and its error bound (infinite where the
+  // rough values cannot tell).
+  struct RoughHeight {
+    double y = 0;
+    double error = 0;
+  };
+  RoughHeight CrossingHeightOf(int left, int right, double top) const;
   void CrossByHeap(double bottom, double top);
   void PushCrossingIfInverted(int left, int right, double bottom, double top);
   void Cross(int left, int right, double bottom, double top);
@@ -208,8 +227,11 @@ class Sweep {
   std::vector<Crossing> mCrossings;   // every crossing of the beam, by its rough place
   std::vector<Crossing> mDealt;       // the same dealt into bands, for their sort
   std::vector<size_t> mBandEnds;
-  std::vector<int> mRank;  // per active edge, its place in mAtTop (for CrossByHeap)
+  std::vector<int> mRank;  // per active edge that moved, its place in mAtTop: which neighbours cross in the beam
+  int mMovedFirst = 0;     // the first and the last place in the list of the edges that cross in the beam
+  int mMovedLast = -1;
   std::vector<Crossing> mHeap;
+  std::vector<Point> mBeamPoints;  // the points of the beam's crossings on the answer's boundary
 };
 
 }  // namespace polygon

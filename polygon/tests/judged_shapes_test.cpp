@@ -117,30 +117,48 @@ TEST_P(JudgedShapes, EveryOperationRuleAndPlacement) {
   }
 }
 
-TEST(JudgedSpokes, EveryOperationAndRuleWhereTheSpokesMeetExactly) {
-  // Only at the placements that keep the spokes' coordinates whole numbers: where rounding
-  // moves them apart by less than a rounding, their crossings' rough places may be worked
-  // out of their true order, which can leave a sliver wider than the judge's strip (before
-  // the beam's list of crossings as with its heap).
-  const Placement exact[] = {{"unit", 1, 0, 0}, {"large", 1e7 / 4, 0, 0}, {"unit_far", 1, -1e7, 1e7}};
-  for (const int n : {20, 50}) {
-    for (const FillRule rule : {FillRule::kEvenOdd, FillRule::kNonZero}) {
-      const std::vector<Operand> operands = {{{Spokes(n)}, rule},
-                                             {{Rectangle(0.75 * n, 0.75 * n, 1.25 * n, 1.25 * n)}, rule}};
-      for (const Placement& placement : exact) {
-        const std::vector<Operand> placed = Placed(operands, placement);
-        for (const Operation operation :
-             {Operation::kUnion, Operation::kIntersection, Operation::kDifference, Operation::kXor}) {
-          SCOPED_TRACE(std::to_string(n) + " spokes, " + RuleName(rule) + ", " + placement.name + ", " +
-                       OperationName(operation));
-          const polygon::BooleanResult result = RunOperation(placed, operation);
-          EXPECT_EQ(JudgeRegion(placed, operation, result), "");
-          EXPECT_EQ(CheckForm(placed, result), "");
-          EXPECT_EQ(FindCrossingRings(placed, result), "");
-        }
-      }
+// The spokes against a square, every operation under both rules.
+void JudgeSpokes(int n, const Placement& placement) {
+  for (const FillRule rule : {FillRule::kEvenOdd, FillRule::kNonZero}) {
+    const std::vector<Operand> operands = {{{Spokes(n)}, rule},
+                                           {{Rectangle(0.75 * n, 0.75 * n, 1.25 * n, 1.25 * n)}, rule}};
+    const std::vector<Operand> placed = Placed(operands, placement);
+    for (const Operation operation :
+         {Operation::kUnion, Operation::kIntersection, Operation::kDifference, Operation::kXor}) {
+      SCOPED_TRACE(std::to_string(n) + " spokes, " + RuleName(rule) + ", " + placement.name + ", " +
+                   OperationName(operation));
+      const polygon::BooleanResult result = RunOperation(placed, operation);
+      EXPECT_EQ(JudgeRegion(placed, operation, result), "");
+      EXPECT_EQ(CheckForm(placed, result), "");
+      EXPECT_EQ(FindCrossingRings(placed, result), "");
     }
   }
+}
+
+TEST(JudgedSpokes, EveryOperationAndRuleWhereTheSpokesMeetExactly) {
+  // Placements that keep the spokes' coordinates whole numbers.
+  const Placement exact[] = {
+      {"unit", 1, 0, 0}, {"large", 1e7 / 4, 0, 0}, {"unit_far", 1, -1e7, 1e7}, {"large_far", 1e7 / 4, 1e7, -1e7}};
+  for (const int n : {20, 50}) {
+    for (const Placement& placement : exact) JudgeSpokes(n, placement);
+  }
+}
+
+TEST(JudgedSpokes, EveryOperationAndRuleWhereRoundingMovesTheSpokesApart) {
+  // Rounded, the spokes miss the centre by an ulp or so each: their crossings there come
+  // in a cluster a few ulps across, which the beam must work in their order along each
+  // edge, and where slivers between the answer's rings close up in the rounding, the rings
+  // must join along the edge they come to share. (With 50 spokes, most placements like
+  // these give clusters whose rounded points, each the nearest to its crossing, still
+  // overlap further than the strip.)
+  const struct {
+    int n;
+    Placement placement;
+  } cases[] = {
+      {20, {"small", 0.01, 0, 0}},       {20, {"s0.3", 0.3, 0, 0}}, {20, {"s3.7", 3.7, -123.4, 5.6}},
+      {20, {"s0.3_far", 0.3, 1e7, 1e7}}, {50, {"s0.3", 0.3, 0, 0}},
+  };
+  for (const auto& c : cases) JudgeSpokes(c.n, c.placement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, JudgedShapes, testing::ValuesIn(ShapeCases()),

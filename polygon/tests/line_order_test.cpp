@@ -95,5 +95,46 @@ TEST(LineOrder, WhereTheEdgesMeetExactly) {
   }
 }
 
+// The sign of x_c - x at the height of the crossing (x, y) of lines a and b, exactly.
+int ExactSideOfCrossing(const Edge& c, const Edge& a, const Edge& b) {
+  const mpq_class ax(a.bottom.x), ay(a.bottom.y), adx = mpq_class(a.top.x) - ax, ady = mpq_class(a.top.y) - ay;
+  const mpq_class bx(b.bottom.x), by(b.bottom.y), bdx = mpq_class(b.top.x) - bx, bdy = mpq_class(b.top.y) - by;
+  const mpq_class t = ((bx - ax) * bdy - (by - ay) * bdx) / (adx * bdy - ady * bdx);
+  const mpq_class x = ax + t * adx, y = ay + t * ady;
+  const mpq_class cx(c.bottom.x), cy(c.bottom.y);
+  const mpq_class cX = cx + (y - cy) * (mpq_class(c.top.x) - cx) / (mpq_class(c.top.y) - cy);
+  return sgn(mpq_class(cX - x));
+}
+
+TEST(LineOrder, OfALineAndTheCrossingOfTwoOthersThatNearlyMeetIt) {
+  // Three edges through one point from small whole-numbered offsets, as where many edges of
+  // the sweep cross at one place: exact at the placements that keep them whole, and
+  // elsewhere within roundings of each other, where the estimates cannot tell.
+  std::mt19937 random(20261228);
+  std::uniform_int_distribution<int> offset(1, 64);
+  for (const Placement& placement : kLinePlacements) {
+    SCOPED_TRACE(placement.name);
+    int meeting = 0;
+    for (int k = 0; k < 1000; ++k) {
+      Ring ends;
+      for (int line = 0; line < 3; ++line) {
+        const double dx = offset(random) - 32, dy = offset(random);
+        ends.push_back({100 - dx, 100 - dy});
+        ends.push_back({100 + 2 * dx, 100 + 2 * dy});
+      }
+      const Ring placed = Placed(ends, placement);
+      const Edge a{placed[0], placed[1]}, b{placed[2], placed[3]}, c{placed[4], placed[5]};
+      const mpq_class parallel = (mpq_class(a.top.x) - a.bottom.x) * (mpq_class(b.top.y) - b.bottom.y) -
+                                 (mpq_class(a.top.y) - a.bottom.y) * (mpq_class(b.top.x) - b.bottom.x);
+      if (sgn(parallel) == 0) continue;
+      const int exact = ExactSideOfCrossing(c, a, b);
+      if (exact == 0) ++meeting;
+      ASSERT_EQ(polygon::CompareLineToCrossing(c.bottom, c.top, a.bottom, a.top, b.bottom, b.top), exact)
+          << "case " << k;
+    }
+    if (placement.scale == 1 || placement.scale == 1e7) EXPECT_GT(meeting, 500);
+  }
+}
+
 }  // namespace
 }  // namespace polygon_test
