@@ -251,6 +251,7 @@ class SelfCrossingResolver::ContactSearch {
         mCrossingsToNearEnds(crossingsToNearEnds),
         mMeetsNear(&mMeetsNearMemory) {}
   void MeasureSources(ClipVertex* path);
+  void NoteSimpleSources(const std::vector<int32_t>& sources);
   // Answers the number of edges that took part.
   size_t MeetEdges(ClipVertex* path, const BoxIndex* within);
   void SortContacts(size_t edges);
@@ -272,6 +273,7 @@ class SelfCrossingResolver::ContactSearch {
   void Meet(SweepSegment* s1, SweepSegment* s2, bool crossProperly);
   double MagnitudeOf(int32_t source) const;
   bool Split(int32_t source) const;
+  bool Simple(int32_t source) const;
   static void NearEdges(const ClipVertex* v, Window& near);
   static double RoomFor(const SweepSegment* s1, const SweepSegment* s2, double reach);
   static bool Apart(const SweepSegment* s1, const SweepSegment* s2, double reach);
@@ -301,6 +303,10 @@ class SelfCrossingResolver::ContactSearch {
   std::vector<double> mMagnitudes;
   std::vector<uint8_t> mSplitSource;
   int64_t mFirstSource = 0;
+  // Whether a source is one simple contour (NoteSimpleSources), by its number from the
+  // first such.
+  std::vector<uint8_t> mSimpleSource;
+  int64_t mFirstSimpleSource = 0;
   double mNearDistance = 0;
   IntersectionPair mPair;
   Window mEdgesNearVertex, mEdgesNearSegment;
@@ -332,6 +338,13 @@ void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
     const int64_t at = source - mFirstSource;
     if (at >= 0 && at < static_cast<int64_t>(mSplitSource.size())) mSplitSource[static_cast<size_t>(at)] = 1;
   }
+}
+
+void SelfCrossingResolver::ContactSearch::NoteSimpleSources(const std::vector<int32_t>& sources) {
+  if (sources.empty()) return;
+  mFirstSimpleSource = sources.front();
+  mSimpleSource.assign(static_cast<size_t>(static_cast<int64_t>(sources.back()) - mFirstSimpleSource + 1), 0);
+  for (const int32_t source : sources) mSimpleSource[static_cast<size_t>(source - mFirstSimpleSource)] = 1;
 }
 
 [[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::SameVertex(const ClipVertex* a,
@@ -438,6 +451,11 @@ template <typename Terms>
 [[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::Split(int32_t source) const {
   const int64_t at = source - mFirstSource;
   return at >= 0 && at < static_cast<int64_t>(mSplitSource.size()) && mSplitSource[static_cast<size_t>(at)] != 0;
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::Simple(int32_t source) const {
+  const int64_t at = source - mFirstSimpleSource;
+  return at >= 0 && at < static_cast<int64_t>(mSimpleSource.size()) && mSimpleSource[static_cast<size_t>(at)] != 0;
 }
 
 void SelfCrossingResolver::ContactSearch::NearEdges(const ClipVertex* v, Window& near) {
@@ -662,6 +680,10 @@ bool SelfCrossingResolver::ContactSearch::MeetNearBoxPairs(SweepRun& run, const 
     const NearBox& b = boxes[j];
     SweepSegment* first = segments[i];
     SweepSegment* second = segments[j];
+    // (Two edges of one simple contour meet nothing the handlers would keep: the near
+    // handler lets go of pairs of one source, and they meet only where they share a
+    // vertex.)
+    if (first->source == second->source && Simple(first->source)) continue;
     if (second->sequence < first->sequence) std::swap(first, second);
     // (Worked out once, for whichever of the two tests below reads them first.)
     bool termsKnown = false;
@@ -702,17 +724,20 @@ void SelfCrossingResolver::ContactSearch::SortContacts(size_t edges) {
 }
 
 void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
-                                        ContactList& found, bool crossingsToNearEnds) {
+                                        ContactList& found, bool crossingsToNearEnds,
+                                        const std::vector<int32_t>* simpleSources) {
   ContactSearch search(*this, found, snapNearMisses, crossingsToNearEnds);
   search.MeasureSources(path);
+  if (simpleSources != nullptr) search.NoteSimpleSources(*simpleSources);
   const size_t edges = search.MeetEdges(path, within);
   search.SortContacts(edges);
 }
 
 std::vector<ClipVertex*> SelfCrossingResolver::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
-                                                              const BoxIndex* within) {
+                                                              const BoxIndex* within,
+                                                              const std::vector<int32_t>* simpleSources) {
   ContactList found(mEngine.Scratch());
-  FindContacts(path, snapNearMisses, within, found);
+  FindContacts(path, snapNearMisses, within, found, false, simpleSources);
   if (met != nullptr) *met = !found.contacts.empty();
   std::vector<ClipVertex*> inserted = PutInContacts(found);
   if (!found.bent.empty()) {

@@ -50,9 +50,13 @@ class SelfCrossingResolver {
   // their snapping distance (neither source split where it met itself), where the two
   // contours do not cross near by, is put on that edge too, at its own place; the edges
   // so bent are then met anew by the edges near them. With `within`, only edges whose
-  // boxes meet one of its boxes take part.
+  // boxes meet one of its boxes take part. With `simpleSources` (sorted), each of those
+  // sources is one contour of the chain that is simple as it stands: no two of its
+  // edges meet but neighbours at the vertex they share, and no two are paired. (The
+  // edges bent afterwards are met anew with every pair.)
   std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false,
-                                          const BoxIndex* within = nullptr);
+                                          const BoxIndex* within = nullptr,
+                                          const std::vector<int32_t>* simpleSources = nullptr);
   // Up to this many edges taking part, the pairs are tested directly: cheaper than a
   // sweep's set-up. (The two ways need not find the same near misses: a caller that
   // leaves edges out keeps the count on the same side of it.)
@@ -112,7 +116,7 @@ class SelfCrossingResolver {
   // computed within rounding of an end of its edges is put at that end.
   struct ContactList;
   void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found,
-                    bool crossingsToNearEnds = false);
+                    bool crossingsToNearEnds = false, const std::vector<int32_t>* simpleSources = nullptr);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
   // The state of long steps' phases, defined beside the steps: the search for contacts,
   // the split into loops and the parting of touching places (SelfCrossingContacts.cpp,

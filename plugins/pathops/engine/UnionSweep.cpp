@@ -825,6 +825,7 @@ class PathBooleanEngine::UnionRun {
 
  private:
   void SweepContoursApartAfterAll();
+  void NoteSimpleSources(const std::vector<ClipVertex*>& simpleContours);
   template <typename Edges, typename Following>
   ClipVertex* TraceContour(Edges& edges, Following&& following, size_t s);
   ClipVertex* CloseTraced(GrowingContour& made);
@@ -837,6 +838,9 @@ class PathBooleanEngine::UnionRun {
   ClipVertex* mPath;
   std::vector<ClipVertex*> mEveryContour;  // in the chain's order, should all be swept after all
   std::vector<ClipVertex*> mApart;
+  // The sources (sorted) each of which is one simple contour of the chain, as the
+  // contact search takes them.
+  std::vector<int32_t> mSimpleSources;
   std::vector<ApartOutline> mApartOutlines;
   std::vector<ClipVertex*> mApartOrder;
   ContactRegions mRegions;
@@ -854,10 +858,28 @@ class PathBooleanEngine::UnionRun {
 void PathBooleanEngine::UnionRun::SetContoursApart(const std::vector<ClipVertex*>& simpleContours) {
   if (!simpleContours.empty())
     for (ClipVertex* c = mPath; c != nullptr; c = c->nextContour) mEveryContour.push_back(c);
+  NoteSimpleSources(simpleContours);
   mPath = TakeOutContoursApart(
       mPath, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return mEngine.RecordOf(c); }, mApart,
       mApartOutlines, mApartOrder, mRegions);
   if (!mApart.empty()) NoteEngineRoute(EngineRoute::kOwnOutline);
+}
+
+void PathBooleanEngine::UnionRun::NoteSimpleSources(const std::vector<ClipVertex*>& simpleContours) {
+  for (const ClipVertex* c : simpleContours) mSimpleSources.push_back(mEngine.RecordOf(c).source);
+  std::sort(mSimpleSources.begin(), mSimpleSources.end());
+  // (A source that holds another contour of the chain besides is no simple contour.)
+  std::vector<int32_t> others;
+  for (const ClipVertex* c : mEveryContour) others.push_back(mEngine.RecordOf(c).source);
+  std::sort(others.begin(), others.end());
+  const auto held = [&](int32_t source) {
+    const auto [from, to] = std::equal_range(others.begin(), others.end(), source);
+    return to - from;
+  };
+  mSimpleSources.erase(std::unique(mSimpleSources.begin(), mSimpleSources.end()), mSimpleSources.end());
+  mSimpleSources.erase(
+      std::remove_if(mSimpleSources.begin(), mSimpleSources.end(), [&](int32_t source) { return held(source) != 1; }),
+      mSimpleSources.end());
 }
 
 void PathBooleanEngine::UnionRun::InsertContacts(bool snapNearMisses) {
@@ -868,7 +890,8 @@ void PathBooleanEngine::UnionRun::InsertContacts(bool snapNearMisses) {
   BoxIndex regionIndex;
   if (mRegions.known) regionIndex.Build(mRegions.boxes);
   if (mRegions.known) NoteEngineRoute(EngineRoute::kContactsNearBoxesOnly);
-  mEngine.mCrossings.InsertContacts(mPath, nullptr, snapNearMisses, mRegions.known ? &regionIndex : nullptr);
+  mEngine.mCrossings.InsertContacts(mPath, nullptr, snapNearMisses, mRegions.known ? &regionIndex : nullptr,
+                                    &mSimpleSources);
   PATH_ENGINE_CHECK(path_engine::Invariants::AfterUnionContacts(mEngine, mPath));
 }
 
