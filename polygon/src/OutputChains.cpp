@@ -3,26 +3,11 @@
 
 #include <algorithm>
 
+#include "MergedSource.h"
 #include "RingCleanup.h"
 #include "SharedEdges.h"
 
 namespace polygon {
-
-namespace {
-
-// Two sources of one point: the arrival of the first, the departure of the second, and
-// whichever names an input vertex.
-VertexSource MergedSource(const VertexSource& first, const VertexSource& second) {
-  VertexSource merged = first;
-  merged.leaving = second.leaving;
-  if (!merged.IsInputVertex()) {
-    merged.ring = second.ring;
-    merged.vertex = second.vertex;
-  }
-  return merged;
-}
-
-}  // namespace
 
 int OutputChains::NewPoint(const Point& p, const VertexSource& source) {
   mPoints.push_back({p, source, -1});

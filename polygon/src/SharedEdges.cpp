@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "MergedSource.h"
+
 namespace polygon {
 
 namespace {
@@ -22,18 +24,6 @@ std::uint64_t HashOf(const Point& p) {
   const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y + 0.0);
   const std::uint64_t mixed = (x ^ (y * 0x9e3779b97f4a7c15ULL)) * 0xff51afd7ed558ccdULL;
   return mixed ^ (mixed >> 32);
-}
-
-// One point made of two: the arrival of the first, the departure of the second, and
-// whichever names an input vertex.
-VertexSource JoinedSource(const VertexSource& arriving, const VertexSource& leaving) {
-  VertexSource joined = arriving;
-  joined.leaving = leaving.leaving;
-  if (!joined.IsInputVertex()) {
-    joined.ring = leaving.ring;
-    joined.vertex = leaving.vertex;
-  }
-  return joined;
 }
 
 }  // namespace
@@ -107,9 +97,9 @@ void JoinAlong(OutputRing& a, int indexA, const OutputRing& b, int indexB) {
     joined.points.push_back(p);
     joined.sources.push_back(source);
   };
-  take(a.points[indexA], JoinedSource(a.sources[indexA], b.sources[(indexB + 1) % m]));
+  take(a.points[indexA], MergedSource(a.sources[indexA], b.sources[(indexB + 1) % m]));
   for (int k = 2; k < m; ++k) take(b.points[(indexB + k) % m], b.sources[(indexB + k) % m]);
-  take(b.points[indexB], JoinedSource(b.sources[indexB], a.sources[(indexA + 1) % n]));
+  take(b.points[indexB], MergedSource(b.sources[indexB], a.sources[(indexA + 1) % n]));
   for (int k = 2; k < n; ++k) take(a.points[(indexA + k) % n], a.sources[(indexA + k) % n]);
   joined.parent = a.parent;
   a = std::move(joined);
