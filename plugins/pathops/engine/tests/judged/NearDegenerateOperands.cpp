@@ -156,6 +156,14 @@ Polygon BlockOnLine(Point start, Point along, double t0, double t1, double heigh
   return {p0, p1, Plus(Plus(p1, across, height), along, shear), Plus(Plus(p0, across, height), along, -shear)};
 }
 
+// The case of these operands, written as the host sends them, in their order.
+NearDegenerateCase CaseOf(const std::vector<Polygon>& operands, CaseChoices& choices, std::string description) {
+  NearDegenerateCase made;
+  for (const Polygon& polygon : operands) made.operands.push_back(PolygonText(polygon, choices));
+  made.description = std::move(description);
+  return made;
+}
+
 // An edge leaning by some units in the last place: the rectangle A, whose edge from
 // `start` along `along` has one end moved by them, and B across that edge, against it
 // from outside or inside along its line, or leaning on the same line itself.
@@ -228,10 +236,7 @@ NearDegenerateCase LeaningEdgeCase(CaseChoices& choices) {
       break;
     }
   }
-  NearDegenerateCase made;
-  made.operands = {PolygonText(a, choices), PolygonText(b, choices)};
-  made.description = std::move(description);
-  return made;
+  return CaseOf({a, b}, choices, std::move(description));
 }
 
 // One vertex of B within a gap of an edge of A (anywhere along it, or near one of its
@@ -262,10 +267,7 @@ NearDegenerateCase VertexNearEdgeCase(CaseChoices& choices) {
     description += "B's edge along it from " + Number(t0) + " to " + Number(t1) + " of it, " + Number(gap0) + " and " +
                    Number(gap1) + " across";
   }
-  NearDegenerateCase made;
-  made.operands = {PolygonText(a, choices), PolygonText(b, choices)};
-  made.description = std::move(description);
-  return made;
+  return CaseOf({a, b}, choices, std::move(description));
 }
 
 // A vertex of B within a gap of a vertex of A, three vertices of B each within one of
@@ -306,10 +308,7 @@ NearDegenerateCase VertexNearVertexCase(CaseChoices& choices) {
       break;
     }
   }
-  NearDegenerateCase made;
-  made.operands = {PolygonText(a, choices), PolygonText(b, choices)};
-  made.description = std::move(description);
-  return made;
+  return CaseOf({a, b}, choices, std::move(description));
 }
 
 // Three operands with an edge each on one line, on either side of it, their stretches
@@ -344,10 +343,7 @@ NearDegenerateCase SharedLineCase(CaseChoices& choices) {
     off = Plus(off, Across(along), gap);
     description += "; " + PointWords(off) + " moved " + Number(gap) + " off the line";
   }
-  NearDegenerateCase made;
-  for (const Polygon& polygon : operands) made.operands.push_back(PolygonText(polygon, choices));
-  made.description = std::move(description);
-  return made;
+  return CaseOf(operands, choices, std::move(description));
 }
 
 NearDegenerateCase CaseOfKind(NearDegenerateKind kind, CaseChoices& choices);
