@@ -60,17 +60,25 @@ inline void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, 
     // A vertical or horizontal second segment gives its own coordinate exactly.
     x = std::fabs(bx) < kDoubleEpsilon ? b2x : a1x + ax * s;
     y = std::fabs(by) < kDoubleEpsilon ? b2y : a1y + s * ay;
-    return;
+  } else {
+    // So nearly parallel that the denominator rounded to 0: along the stretch where the
+    // two overlap they lie within rounding of each other, and its middle (on the second
+    // segment) stands for the crossing.
+    const double bLength2 = bx * bx + by * by;
+    const double p1 = ((a1x - b1x) * bx + (a1y - b1y) * by) / bLength2;
+    const double p2 = ((a2x - b1x) * bx + (a2y - b1y) * by) / bLength2;
+    const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
+    x = b1x + bx * t;
+    y = b1y + by * t;
   }
-  // So nearly parallel that the denominator rounded to 0: along the stretch where the two
-  // overlap they lie within rounding of each other, and its middle (on the second
-  // segment) stands for the crossing.
-  const double bLength2 = bx * bx + by * by;
-  const double p1 = ((a1x - b1x) * bx + (a1y - b1y) * by) / bLength2;
-  const double p2 = ((a2x - b1x) * bx + (a2y - b1y) * by) / bLength2;
-  const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
-  x = b1x + bx * t;
-  y = b1y + by * t;
+  // Where the two are nearly parallel the ratio is ill-conditioned: the point may land
+  // anywhere along their common line within rounding of both, even past an end of the
+  // second segment, where it reads as a crossing beside the end on the wrong side. The
+  // crossing lies in both segments' boxes, and held there it comes no farther from it.
+  x = std::min(std::max(x, std::max(std::min(a1x, a2x), std::min(b1x, b2x))),
+               std::min(std::max(a1x, a2x), std::max(b1x, b2x)));
+  y = std::min(std::max(y, std::max(std::min(a1y, a2y), std::min(b1y, b2y))),
+               std::min(std::max(a1y, a2y), std::max(b1y, b2y)));
 }
 
 // The two products of each cross product (q - p) x (end - p) for the ends r and t of

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
@@ -70,6 +73,67 @@ TEST(ExactPredicates, SegmentsMeetWhereTheirEndsTouchAtAnyPlacement) {
     IntersectSegments(a1, a2, b1, b2, pair);
     EXPECT_EQ(pair.count, 0) << offset;
   }
+}
+
+// Two edges crossing at a shallow angle, the crossing near an end of one: the ratio that
+// places the crossing along the other is ill-conditioned, and a point put past that end
+// reads as a crossing on the wrong side of it. Each pair is tried either way along each
+// edge and in both orders.
+TEST(ExactPredicates, CrossingOfNearlyParallelSegmentsLiesOnBoth) {
+  struct Edge {
+    ClipVertex from, to;
+  };
+  const auto edge = [](double x1, double y1, double x2, double y2) {
+    Edge e;
+    e.from.x = x1, e.from.y = y1, e.to.x = x2, e.to.y = y2;
+    return e;
+  };
+  // As found in a weld of three: an edge of 79,000 units and one of 7,000 leaning off it
+  // by 2e-7, crossing 0.08 from its end.
+  std::vector<std::pair<Edge, Edge>> cases{
+      {edge(21288.243170323716, 0, 940.8164012312482, 76555.04923797087),
+       edge(18792.884433990897, 9388.524312889316, 17005.36331716225, 16113.88416704721)}};
+  // Edges of every direction, each with a second starting on it, moved off by `units` in
+  // the last place, and ending a tenth of it along, off it by `lean` of the size.
+  std::mt19937_64 bits(7);
+  const auto unit = [&bits] { return static_cast<double>(bits() >> 11) * 0x1.0p-53; };
+  for (const double size : {137.0, 1234.0, 12345.0, 271828.0, 1e7})
+    for (const double lean : {1e-7, 1e-9, 1e-11})
+      for (const int units : {1, 30, 1000})
+        for (int draw = 0; draw < 10; ++draw) {
+          const Edge a = edge(size * unit(), size * unit(), size * unit(), size * unit());
+          const double dx = a.to.x - a.from.x, dy = a.to.y - a.from.y, along = 0.8 * unit();
+          double startX = a.from.x + along * dx;
+          for (int k = 0; k < units; ++k) startX = std::nextafter(startX, -size);
+          cases.push_back({a, edge(startX, a.from.y + along * dy, a.from.x + (along + 0.1) * dx + lean * size,
+                                   a.from.y + (along + 0.1) * dy)});
+        }
+  // Whether the ends of `e` lie strictly on either side of the line of `line`.
+  const auto straddles = [](const Edge& line, const Edge& e) {
+    return Orient2D(line.from.x, line.from.y, line.to.x, line.to.y, e.from.x, e.from.y) *
+               Orient2D(line.from.x, line.from.y, line.to.x, line.to.y, e.to.x, e.to.y) <
+           0;
+  };
+  const auto reversed = [](const Edge& e) { return Edge{e.to, e.from}; };
+  for (size_t k = 0; k < cases.size(); ++k)
+    for (const int way : {0, 1, 2, 3, 4, 5, 6, 7}) {
+      const auto& [first, second] = cases[k];
+      Edge a = way & 1 ? reversed(first) : first, b = way & 2 ? reversed(second) : second;
+      if (way & 4) std::swap(a, b);
+      IntersectionPair pair;
+      IntersectSegments(a.from, a.to, b.from, b.to, pair);
+      const std::string heading = "pair " + std::to_string(k) + ", way " + std::to_string(way);
+      // (A start rounded onto the line, or not moved across it, makes no crossing to place.)
+      if (!straddles(a, b) || !straddles(b, a)) continue;
+      ASSERT_EQ(pair.count, 1) << heading;
+      const double x = pair.points[0].x, y = pair.points[0].y;
+      for (const Edge& e : {a, b}) {
+        EXPECT_GE(x, std::min(e.from.x, e.to.x)) << heading;
+        EXPECT_LE(x, std::max(e.from.x, e.to.x)) << heading;
+        EXPECT_GE(y, std::min(e.from.y, e.to.y)) << heading;
+        EXPECT_LE(y, std::max(e.from.y, e.to.y)) << heading;
+      }
+    }
 }
 
 TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {

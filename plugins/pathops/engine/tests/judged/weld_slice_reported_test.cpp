@@ -45,11 +45,12 @@ struct ReportedWeldSlice {
 
 // The routes of the cases besides the engine's closed-contour operation on few straight
 // edges or on curves: for an operand that parity makes empty, the other alone; the weld of
-// three, as the handler hands it to the engine (their node lists), on the engine's union.
+// three on the engine's union, whether handed to it as texts or, as the handler hands
+// them, as their node lists.
 constexpr ExpectedRoute kAnOperandEmptyUnderParity =
     kFewStraightEdgesOnTheEngine | ExpectedRoute{EngineRoute::kLoneOperand};
-constexpr ExpectedRoute kStraightWeldOfThree =
-    kWeldOnTheEngine | ExpectedRoute{EngineRoute::kWeldOfNodeLists | EngineRoute::kFewEdges};
+constexpr ExpectedRoute kStraightWeld = kWeldOnTheEngine | ExpectedRoute{EngineRoute::kFewEdges};
+constexpr ExpectedRoute kStraightWeldOfThree = kStraightWeld | ExpectedRoute{EngineRoute::kWeldOfNodeLists};
 
 // The host scales that make an operand of `size` units large each of the sizes from a
 // hundred to a million, round and not.
@@ -256,6 +257,16 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
           {"M 4375000 2663600 L 4375200 2665000 L 4375290.524896128 2664131.3638314437 L 4374900 2663700 Z",
            "M 4375080 2664300 L 4375130 2664300 L 4375290.524896128 2664131.363831443 Z"},
           true, kFewStraightEdgesOnTheEngine),
+      // Two nearly parallel edges crossing (leaning apart by 2e-7 over 7,000 units): the
+      // crossing point, ill-conditioned along their common line, must stay on both.
+      FoundAtEverySize("WeldOfThreeWithNearlyParallelEdgesCrossing",
+                       {"M 21288.243170323716 0 L 940.8164012312482 76555.04923797087 L 0 75939.62907588236 L "
+                        "20166.023736460316 67.08963399864479 Z",
+                        "M 17005.36331716225 16113.88416704721 L 19121.454330939574 16003.510780424665 L "
+                        "20574.926381044264 10534.975342282774 L 18792.884433990897 9388.524312889316 Z",
+                        "M 100.90283710929361 47269.39939998522 L 11305.224172887101 5114.320958251905 L "
+                        "18721.7578958476 9656.13041814671 L 8793.735390680362 47009.268991583136 Z"},
+                       false, kStraightWeld),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
