@@ -621,7 +621,9 @@ void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, 
   for (ClipVertex* c = s; c != nullptr && guard-- > 0; c = c->next) {
     if (std::fabs(c->x - foot.x) < kSingleEpsilon && std::fabs(c->y - foot.y) < kSingleEpsilon) {
       target = standIn(c);
-      alpha = c->alpha;
+      // (The ends' own alphas place them on the edges they were put in on, not on this
+      // one: a fresh vertex at the far end must go in last.)
+      alpha = c == s ? 0 : c == end ? 1 : c->alpha;
       break;
     }
     if (c == end) break;

@@ -267,6 +267,15 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                         "M 100.90283710929361 47269.39939998522 L 11305.224172887101 5114.320958251905 L "
                         "18721.7578958476 9656.13041814671 L 8793.735390680362 47009.268991583136 Z"},
                        false, kStraightWeld),
+      // A tip on another operand's edge a rounding from that edge's end, whose vertex in
+      // turn snaps to the tip's edge: the vertex put in for it at the edge's far end.
+      FoundAtEverySize("SliceOfATipOnAnEdgeARoundingFromItsEnd",
+                       {"M 1649891.539862544 4782689.2521524355 L 1649163.8021621068 4782811.44822516 L "
+                        "1649931.931760728 4785157.921732303 Z",
+                        "M 1650052.4287999736 4781957.080340689 L 1649734.4381442533 4787651.217565542 L "
+                        "1648054.5634745823 4783051.806987794 L 1654365.8543071018 4796199.183781384 L "
+                        "1649931.931760715 4785157.921732305 L 1662627.4501933323 4783026.188701661 Z"},
+                       true, kFewStraightEdgesOnTheEngine),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
