@@ -47,11 +47,16 @@ std::string& PathBooleanEngine::CombineOperands(std::string& out, const OperandR
     CombineOnce(out, readA, readB, operation);
     mSnapping = true;
   }
+  // An exact result that fails its check too is wrong in a way no retry of the engine
+  // mends (crossings within a rounding of one another labelled apart, operands that
+  // coincide along curves): straight-edged operands go to the polygon sweep, which
+  // decides every order exactly and needs no check; others are refused.
+  if (!mLastResultSound) CombineOnce(out, readA, readB, operation, true);
   return out;
 }
 
 void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA, const OperandReader& readB,
-                                    int32_t operation) {
+                                    int32_t operation, bool swept) {
   NoteEngineRoute(EngineRoute::kTwoPaths);
   out.clear();
   mLastResultSound = true;
@@ -79,12 +84,14 @@ void PathBooleanEngine::CombineOnce(std::string& out, const OperandReader& readA
     const auto known = BooleanOperationOfCode(operation);
     ClipVertex* const operands[2] = {mPathA, mPathB};
     if (openA != nullptr || openB != nullptr) NoteEngineRoute(EngineRoute::kLines);
-    const bool swept = known && openA == nullptr && openB == nullptr && SweepClosedContours(operands, *known, result);
-    if (known && !swept) result = ClipClosedContours(*known);
-    // A snapped result that fails its check is computed again exact; an exact one that
-    // fails it too is wrong in a way no retry mends (operands that coincide along curves
-    // lead the tracer astray even exact), and is refused rather than answered.
-    if (!mLastResultSound && !mSnapping) ThrowUnsoundResult();
+    const bool closedOnly = known && openA == nullptr && openB == nullptr;
+    if (swept) {
+      if (!closedOnly || !SweepClosedContours(operands, *known, result, true)) ThrowUnsoundResult();
+      NoteEngineRoute(EngineRoute::kSweptInsteadOfRefused);
+    } else if (known && !(closedOnly && SweepClosedContours(operands, *known, result))) {
+      result = ClipClosedContours(*known);
+    }
+    // A result that fails its check is computed again (CombineOperands).
     if (!mLastResultSound) {
       ReleaseChains(result, nullptr);
       FreePath(openA);

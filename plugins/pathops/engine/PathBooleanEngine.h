@@ -185,9 +185,12 @@ class PathBooleanEngine {
   // have enough edges for the sweep to pay; false, leaving the operands as they are,
   // otherwise, when the sweep finds itself inconsistent, or when the engine would snap a
   // near miss of the answer (asked only where no operand meets itself on the answer's
-  // boundary: ShowsOperandMeetingItself in PolygonSweepClip.cpp says why).
+  // boundary: ShowsOperandMeetingItself in PolygonSweepClip.cpp says why). Instead of a
+  // refusal (`insteadOfRefusing`: the engine's own exact answer failed its check) the
+  // sweep is asked whatever the count of edges, and its answer stands near misses and all.
   // Throws PathEngineLimitError when the sweep's work passes its budget.
-  bool SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation, ClipVertex*& result);
+  bool SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation, ClipVertex*& result,
+                           bool insteadOfRefusing = false);
   // For a union or a difference's first operand: the straight-edged operand with the
   // part of it cut away that lies in a disc deep inside the other operand, where the
   // other holds no boundary; the operand as it is when no such disc holds many of its
@@ -294,7 +297,10 @@ class PathBooleanEngine {
   using OperandReader = std::function<ClipVertex*(ClipVertex** open)>;
   std::string& CombineOperands(std::string& out, const OperandReader& readA, const OperandReader& readB,
                                int32_t operation);
-  void CombineOnce(std::string& out, const OperandReader& readA, const OperandReader& readB, int32_t operation);
+  // One run of CombineOperands: snapped or exact as mSnapping says, or (`swept`) by the
+  // polygon sweep alone, refused where it does not take the operands.
+  void CombineOnce(std::string& out, const OperandReader& readA, const OperandReader& readB, int32_t operation,
+                   bool swept = false);
   // WeldPaths on the texts that are not blank.
   std::string& WeldTexts(std::string& out, const std::vector<const std::string*>& texts);
   // The weld of three texts or more when every one holds straight-edged regions and no

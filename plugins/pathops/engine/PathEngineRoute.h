@@ -45,9 +45,11 @@ enum class EngineRoute : uint8_t {
   kTraced,
   // Snapped, then exact: the result checked (near misses were snapped, or an inside test
   // answered from the boundary band); a snapped result that failed it computed again
-  // exact; an exact one that failed it too refused; the work limit refusing.
+  // exact; an exact one that failed it too, of straight-edged operands without lines,
+  // answered by the polygon sweep; otherwise refused; the work limit refusing.
   kResultChecked,
   kExactRerun,
+  kSweptInsteadOfRefused,
   kRefusedUnsound,
   kWorkLimit,
   // The weld of many: an operand read as one star-shaped contour, not searched for

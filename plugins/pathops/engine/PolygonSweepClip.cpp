@@ -258,11 +258,11 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
 }
 
 bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation,
-                                            ClipVertex*& result) {
+                                            ClipVertex*& result, bool insteadOfRefusing) {
   SweepInput input;
   for (size_t k = 0; k < operands.size(); ++k)
     if (!AppendRings(operands[k], static_cast<int>(k), input)) return RouteDeclined(EngineRoute::kCurvedOperands);
-  if (input.edges < kFewestSweptEdges) return RouteDeclined(EngineRoute::kFewEdges);
+  if (input.edges < kFewestSweptEdges && !insteadOfRefusing) return RouteDeclined(EngineRoute::kFewEdges);
   std::vector<polygon::InputRing> rings;
   rings.reserve(input.points.size());
   for (size_t k = 0; k < input.points.size(); ++k) rings.push_back({input.points[k], input.operands[k]});
@@ -281,7 +281,9 @@ bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operand
   const double reach = SnappingDistance(input.magnitude, 0);
   const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer.rings, reach);
   if (!kept) return RouteDeclined(EngineRoute::kSweepInconsistent);
-  if (!kept->empty() && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
+  // (Instead of a refusal the near misses stand: the engine's answer, which would have
+  // linked them, failed its check, and they lie within its snapping distance.)
+  if (!kept->empty() && !insteadOfRefusing && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
     std::vector<const std::vector<polygon::Point>*> keptPoints;
     for (const size_t k : *kept) keptPoints.push_back(&answer.rings[k].points);
     if (HasNearMiss(keptPoints, reach)) return RouteDeclined(EngineRoute::kSweepNearMiss);

@@ -49,6 +49,10 @@ struct ReportedWeldSlice {
 // them, as their node lists.
 constexpr ExpectedRoute kAnOperandEmptyUnderParity =
     kFewStraightEdgesOnTheEngine | ExpectedRoute{EngineRoute::kLoneOperand};
+// Few straight edges, on the engine or, where its exact answer fails its check, on the
+// polygon sweep.
+constexpr ExpectedRoute kFewStraightEdgesSweptIfUnsound{
+    EngineRoute::kTwoPaths | EngineRoute::kFewEdges, {}, kEnginesClip};
 constexpr ExpectedRoute kStraightWeld = kWeldOnTheEngine | ExpectedRoute{EngineRoute::kFewEdges};
 constexpr ExpectedRoute kStraightWeldOfThree = kStraightWeld | ExpectedRoute{EngineRoute::kWeldOfNodeLists};
 
@@ -276,6 +280,23 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                         "1648054.5634745823 4783051.806987794 L 1654365.8543071018 4796199.183781384 L "
                         "1649931.931760715 4785157.921732305 L 1662627.4501933323 4783026.188701661 Z"},
                        true, kFewStraightEdgesOnTheEngine),
+      // A tip a rounding from another operand's vertex (and on its edge), every crossing
+      // there within two roundings of one point: the engine labels them apart even exact,
+      // and the polygon sweep answers instead.
+      FoundAtEverySize("WeldOfATipARoundingFromAVertex",
+                       {"M 3323326.4975737296 1488429.4762453013 L 3323243.667637461 1488521.6878683534 L "
+                        "3323590.1459264974 1488749.6079831896 Z",
+                        "M 3324640.483170939 1489143.6723641318 L 3323467.575850275 1488959.1305086915 L "
+                        "3323744.3813497946 1487742.381348417 L 3323590.145926497 1488749.60798319 L "
+                        "3324016.7874018964 1488274.6431977493 Z"},
+                       false, kFewStraightEdgesSweptIfUnsound),
+      FoundAtEverySize("SliceOfATipARoundingFromAVertex",
+                       {"M 3323326.4975737296 1488429.4762453013 L 3323243.667637461 1488521.6878683534 L "
+                        "3323590.1459264974 1488749.6079831896 Z",
+                        "M 3324640.483170939 1489143.6723641318 L 3323467.575850275 1488959.1305086915 L "
+                        "3323744.3813497946 1487742.381348417 L 3323590.145926497 1488749.60798319 L "
+                        "3324016.7874018964 1488274.6431977493 Z"},
+                       true, kFewStraightEdgesSweptIfUnsound),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},

@@ -62,6 +62,14 @@ std::vector<std::string> TrianglesOnOneLine() {
           "M 52742 22000 L 33419.063708459726 60720.24794329375 L 80000 50000 Z"};
 }
 
+std::vector<std::string> TipARoundingFromAVertex() {
+  return {
+      "M 3323326.4975737296 1488429.4762453013 L 3323243.667637461 1488521.6878683534 L 3323590.1459264974 "
+      "1488749.6079831896 Z",
+      "M 3324640.483170939 1489143.6723641318 L 3323467.575850275 1488959.1305086915 L 3323744.3813497946 "
+      "1487742.381348417 L 3323590.145926497 1488749.60798319 L 3324016.7874018964 1488274.6431977493 Z"};
+}
+
 constexpr PluginOperation kWeld = PluginOperation::kWeld;
 constexpr PluginOperation kAAndB = PluginOperation::kAAndB;
 constexpr PluginOperation kAMinusB = PluginOperation::kAMinusB;
@@ -107,6 +115,12 @@ std::vector<RouteRow> RouteRows() {
        {Square(0, 0, 100) + " M -10 50 L 110 50", Square(50, 50, 100)},
        WeldAndSlices(withLines | weldOfTwo, withLines)},
       {"two squares apart", {Square(0, 0, 10), Square(20, 0, 10)}, WeldAndSlices(apart | weldOfTwo, apart)},
+      // Five crossings within two roundings of one point, labelled apart even exact.
+      {"a triangle's tip a rounding from a pentagon's vertex",
+       TipARoundingFromAVertex(),
+       {{kWeld, weldOfTwo | ExpectedRoute{EngineRoute::kTraced | EngineRoute::kExactRerun |
+                                              EngineRoute::kSweptInsteadOfRefused | EngineRoute::kPolygonSweep,
+                                          EngineRoute::kRefusedUnsound}}}},
       {"a lens and its copy 1e-9 higher",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 1e-9 C 10 1e-9 10 10.000000001 0 10.000000001 L 1e-6 1e-9 Z"},
        {{kWeld, checked | ExpectedRoute{{}, EngineRoute::kExactRerun}},

@@ -68,6 +68,7 @@ inline const char* EngineRouteName(EngineRoute route) {
     case EngineRoute::kTraced: return "traced";
     case EngineRoute::kResultChecked: return "result checked";
     case EngineRoute::kExactRerun: return "exact rerun";
+    case EngineRoute::kSweptInsteadOfRefused: return "swept instead of refused";
     case EngineRoute::kRefusedUnsound: return "refused unsound";
     case EngineRoute::kWorkLimit: return "work limit";
     case EngineRoute::kStarShapedOperand: return "star-shaped operand";
