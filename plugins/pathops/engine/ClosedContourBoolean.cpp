@@ -166,8 +166,12 @@ class PathBooleanEngine::ClosedClipRun {
     mEngine.OpenContours(mEngine.mPathA);
     mEngine.OpenContours(mEngine.mPathB);
     PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(mEngine, mResult, "tracing the result"));
-    // Without a snap or an answer from the boundary band the operation was exact.
-    if (mEngine.mIntersector.SnapsMade() > 0 || mEngine.mNearAnswers > 0)
+    // Without a snap or an answer from the boundary band the operation was exact, but for
+    // the places where an operand's loops meet, which are rounded crossing points: the
+    // rerun without snapping, which runs only where a snapped result failed, is checked
+    // too (where it fails, CombineOperands hands straight-edged operands to the polygon
+    // sweep).
+    if (mEngine.mIntersector.SnapsMade() > 0 || mEngine.mNearAnswers > 0 || !mEngine.mSnapping)
       mEngine.mLastResultSound = mEngine.ResultLooksSound(mOperation, mResult);
     mEngine.OrientResult(mResult,
                          tracer.TracedCount() > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);

@@ -2,9 +2,9 @@
 // snapped near misses. Snapping lets vertices that pass within the tolerance of the
 // other operand's edges count as lying on them; on thin features or teeth across an
 // edge those claims can contradict the exact crossings beside them, and the tracer then
-// joins the wrong stretches. The exact operation never needs the check (its answers
-// follow from exact predicates), so a result that fails it is computed again without
-// snapping.
+// joins the wrong stretches. A result that fails it is computed again without snapping;
+// that one's answers follow from exact predicates but for the rounded points where an
+// operand's loops meet, and it is checked as well.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

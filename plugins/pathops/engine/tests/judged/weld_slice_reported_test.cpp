@@ -297,6 +297,16 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                         "3323744.3813497946 1487742.381348417 L 3323590.145926497 1488749.60798319 L "
                         "3324016.7874018964 1488274.6431977493 Z"},
                        true, kFewStraightEdgesSweptIfUnsound),
+      // A bowtie sharing two edges and the spike between them with a self-crossing
+      // hexagon: the exact rerun traced a region of 10,000 too many where the loops of
+      // both meet at rounded points within a rounding of a crossing.
+      FoundAtEverySize("SliceOfABowtieSharingASpikeOfASelfCrossingHexagon",
+                       {"M 428731.85587275797 125540.47588434428 L 428038.57558465813 125882.5708436419 L "
+                        "427830.5765452922 125498.8014002559 L 427979.1792387127 125639.3772754275 L "
+                        "428668.34585528023 126018.65756385212 L 427594.4805918998 125868.0572536386 Z",
+                        "M 427830.5765452922 125498.8014002559 L 427407.9825068108 126120.18737599628 L "
+                        "428731.85587275797 125540.47588434428 L 428038.57558465813 125882.5708436419 Z"},
+                       true, kFewStraightEdgesSweptIfUnsound),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
