@@ -79,6 +79,13 @@ bool TipCutOffAtOnePlace(const ClipVertex* c, const ClipVertex& v, double band) 
          std::fabs(before->y - after->y) <= band;
 }
 
+// Each piece of a contour's chain, from every vertex to the next, those the operation put
+// in included.
+template <typename Visit>
+void ForEachPiece(const ClipVertex* contour, Visit&& visit) {
+  for (const ClipVertex* v = contour; v->next != nullptr && v->next != contour; v = v->next) visit(*v, *v->next);
+}
+
 template <typename Visit>
 void ForEachVertexAndMidpoint(ClipVertex* path, Visit&& visit) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
@@ -189,15 +196,17 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
   keeps(mPathB, false);
   if (!sound) return false;
   // And the result holds what lies beside the operands' outlines just as the operation
-  // says: points a little off each edge of either operand, on both sides, are inside
-  // the result exactly when the operation puts them there. Operands that coincide along
-  // their outlines give the checks above nothing to test (every point of the result and
-  // every vertex lies on both outlines), while a result traced wrong between them loses
-  // or gains whole regions.
+  // says: points a little off the middle of each piece of either operand (between the
+  // places where it meets the other), on both sides, are inside the result exactly when
+  // the operation puts them there. Operands that coincide along their outlines give the
+  // checks above nothing to test (every point of the result and every vertex lies on
+  // both outlines), while a result traced wrong between them loses or gains whole
+  // regions; and a region the tracer lost where crossings crowd within a rounding of one
+  // another is bounded by pieces whose edges' middles lie elsewhere.
   const double reach = 2 * band;
   auto beside = [&](ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr && sound; c = c->nextContour) {
-      ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
+      ForEachPiece(c, [&](const ClipVertex& s, const ClipVertex& e) {
         if (!sound) return;
         const double dx = e.x - s.x, dy = e.y - s.y, length = std::hypot(dx, dy);
         if (!(length > 0) || !std::isfinite(length)) return;

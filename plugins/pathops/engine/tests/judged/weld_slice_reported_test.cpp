@@ -307,6 +307,16 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                         "M 427830.5765452922 125498.8014002559 L 427407.9825068108 126120.18737599628 L "
                         "428731.85587275797 125540.47588434428 L 428038.57558465813 125882.5708436419 Z"},
                        true, kFewStraightEdgesSweptIfUnsound),
+      // The same tip against a pentagon that crosses itself there: the tracer lost the
+      // tip's piece of the difference, which the check, looking beside whole edges only,
+      // let pass.
+      FoundAtEverySize("SliceOfATipARoundingFromASelfCrossingPentagonsVertex",
+                       {"M 3323683.06747141 1487143.3721925155 L 3323166.778329235 1489186.8468848616 L "
+                        "3324510.6933026086 1487462.4683744358 L 3323590.145926497 1488749.60798319 L "
+                        "3324016.7874018964 1488274.6431977493 Z",
+                        "M 3323326.4975737296 1488429.4762453013 L 3323243.667637461 1488521.6878683534 L "
+                        "3323590.1459264974 1488749.6079831896 Z"},
+                       true, kFewStraightEdgesSweptIfUnsound),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
