@@ -58,18 +58,18 @@ polygon::Operation sweepOperation(AreaOperation operation) {
 
 // The sweep turns outer boundaries counter-clockwise with the y axis up, the kernel with
 // the y axis down: the ring is walked backwards from its first point.
-Contour contourOf(const polygon::OutputRing& ring) {
-  const Point start(ring.points.front().x, ring.points.front().y);
+Contour contourOf(std::span<const polygon::Point> ring) {
+  const Point start(ring.front().x, ring.front().y);
   std::vector<Point> points;
-  points.reserve(ring.points.size());
-  for (std::size_t k = ring.points.size(); k-- > 1;)
-    points.emplace_back(ring.points[k].x, ring.points[k].y);
+  points.reserve(ring.size());
+  for (std::size_t k = ring.size(); k-- > 1;) points.emplace_back(ring[k].x, ring[k].y);
   points.push_back(start);
   return Contour::fromPolyLinearPoints(start, points);
 }
 
 // The rings each followed by those inside it, as the region tree lists its boundaries.
-std::vector<Contour> inPreorder(const std::vector<polygon::OutputRing>& rings) {
+std::vector<Contour> inPreorder(const polygon::BooleanResult& answer) {
+  const std::vector<polygon::OutputRing>& rings = answer.rings;
   std::vector<std::vector<int>> children(rings.size());
   std::vector<int> pending;
   for (std::size_t k = rings.size(); k-- > 0;) {
@@ -84,7 +84,7 @@ std::vector<Contour> inPreorder(const std::vector<polygon::OutputRing>& rings) {
   while (!pending.empty()) {
     const int k = pending.back();
     pending.pop_back();
-    contours.push_back(contourOf(rings[static_cast<std::size_t>(k)]));
+    contours.push_back(contourOf(answer.PointsOf(rings[static_cast<std::size_t>(k)])));
     const std::vector<int>& inside = children[static_cast<std::size_t>(k)];
     pending.insert(pending.end(), inside.begin(), inside.end());
   }
@@ -97,11 +97,13 @@ std::vector<Contour> inPreorder(const std::vector<polygon::OutputRing>& rings) {
 // leading up to one without a parent (so that the preorder lists every ring once); outer
 // boundaries counter-clockwise with the y axis up and holes clockwise, depth by depth, but
 // for what rounding the crossings to doubles can turn of a ring without area.
-void checkSweptRings(const std::vector<polygon::OutputRing>& rings, const char* phase) {
+void checkSweptRings(const polygon::BooleanResult& answer, const char* phase) {
+  const std::vector<polygon::OutputRing>& rings = answer.rings;
   const auto count = static_cast<int>(rings.size());
   for (int k = 0; k < count; ++k) {
     const polygon::OutputRing& ring = rings[static_cast<std::size_t>(k)];
-    BVX_INVARIANT(ring.points.size() >= 3, phase, "every ring has three points or more");
+    const std::span<const polygon::Point> points = answer.PointsOf(ring);
+    BVX_INVARIANT(points.size() >= 3, phase, "every ring has three points or more");
     int depth = 0;
     for (int up = ring.parent; up >= 0; up = rings[static_cast<std::size_t>(up)].parent) {
       BVX_INVARIANT(up < count && up != k && depth < count, phase,
@@ -110,14 +112,14 @@ void checkSweptRings(const std::vector<polygon::OutputRing>& rings, const char* 
     }
     // Twice the signed area, from the first point, and a bound on what rounding can move it
     // by: the products summed, and every point off by an ulp of the largest coordinate.
-    const polygon::Point& origin = ring.points.front();
+    const polygon::Point& origin = points.front();
     double twiceArea = 0;
     double products = 0;
     double perimeter = 0;
     double magnitude = 0;
-    for (std::size_t i = 0; i < ring.points.size(); ++i) {
-      const polygon::Point& a = ring.points[i];
-      const polygon::Point& b = ring.points[(i + 1) % ring.points.size()];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const polygon::Point& a = points[i];
+      const polygon::Point& b = points[(i + 1) % points.size()];
       const double ax = a.x - origin.x;
       const double ay = a.y - origin.y;
       const double bx = b.x - origin.x;
@@ -157,8 +159,8 @@ std::optional<std::vector<Contour>> sweptPolygonBoundaries(const Path& self,
   try {
     const polygon::BooleanResult swept =
         polygon::ComputeBoolean(rings, rules, sweepOperation(operation), {sweptWorkBudget});
-    BVX_ENGINE_CHECK(checkSweptRings(swept.rings, "the polygon sweep"));
-    return inPreorder(swept.rings);
+    BVX_ENGINE_CHECK(checkSweptRings(swept, "the polygon sweep"));
+    return inPreorder(swept);
   } catch (const polygon::PolygonWorkLimitError&) {
     WorkLimit::refuse();
   } catch (const polygon::PolygonInternalError&) {

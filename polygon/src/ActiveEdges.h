@@ -29,7 +29,9 @@ struct BundleMembers {
   std::vector<Contribution> operands;  // the other operands' parts
 };
 
-struct ActiveEdge {
+// (Aligned to 64 bytes, the slots lie 128 bytes apart rather than 112: a slot's place is its
+// number shifted, not multiplied out in three steps, at every look-up the sweep makes.)
+struct alignas(64) ActiveEdge {
   // The representative member's line, copied here so that the scanline pass reads one
   // place per edge.
   double bottomX = 0;
@@ -69,6 +71,8 @@ class ActiveEdgePool {
   ActiveEdge& operator[](int index) { return mEdges[index]; }
   const ActiveEdge& operator[](int index) const { return mEdges[index]; }
   int Capacity() const { return static_cast<int>(mEdges.size()); }
+  // The slots as one array, valid until the next Allocate: for a loop over many edges.
+  ActiveEdge* Slots() { return mEdges.data(); }
 
   // The bundle of edge `index`, made one if it is not.
   BundleMembers& MakeBundle(int index);

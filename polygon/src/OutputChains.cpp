@@ -87,68 +87,89 @@ void OutputChains::Join(int tailChain, int headChain, const Point& p, const Vert
 void OutputChains::Close(int chain) {
   Chain& c = mChains[chain];
   --mOpenChains;
-  OutputRing ring;
-  size_t length = 0;
-  for (int i = c.head; i >= 0; i = mPoints[i].next) ++length;
-  ring.points.reserve(length);
-  ring.sources.reserve(length);
+  // Straight into the rings' lists, where it stays unless it is dropped.
+  std::vector<Point>& points = mRingPoints;
+  std::vector<VertexSource>& sources = mRingSources;
+  const size_t first = points.size();
   for (int i = c.head; i >= 0; i = mPoints[i].next) {
-    ring.points.push_back(mPoints[i].point);
-    ring.sources.push_back(mPoints[i].source);
+    points.push_back(mPoints[i].point);
+    sources.push_back(mPoints[i].source);
   }
   // The head may repeat the tail: the ring closed where it began.
-  if (ring.points.size() > 1 && ring.points.front() == ring.points.back()) {
-    ring.sources.front() = MergedSource(ring.sources.back(), ring.sources.front());
-    ring.points.pop_back();
-    ring.sources.pop_back();
+  if (points.size() - first > 1 && points[first] == points.back()) {
+    sources[first] = MergedSource(sources.back(), sources[first]);
+    points.pop_back();
+    sources.pop_back();
   }
-  const double area = CleanRing(ring.points, ring.sources) ? TwiceSignedArea(ring.points) : 0;
+  const double area = CleanRing(points, sources, first) ? TwiceSignedArea(std::span(points).subspan(first)) : 0;
   if (area == 0) {
+    points.resize(first);
+    sources.resize(first);
     c.ring = kDropped;
     return;
   }
   c.ring = static_cast<int>(mRings.size());
-  mRings.push_back(std::move(ring));
+  mRings.push_back({first, points.size() - first, -1});
   mRingLowest.push_back(c.lowest);
   mRingIsHole.push_back(area < 0);
   mRingKept.push_back(true);
   mRingJoinedInto.push_back(-1);
 }
 
-std::vector<OutputRing> OutputChains::TakeRings() {
+OutputRing OutputChains::AddGathered(int parent) {
+  const OutputRing ring{mRingPoints.size(), mGatheredPoints.size(), parent};
+  mRingPoints.insert(mRingPoints.end(), mGatheredPoints.begin(), mGatheredPoints.end());
+  mRingSources.insert(mRingSources.end(), mGatheredSources.begin(), mGatheredSources.end());
+  return ring;
+}
+
+void OutputChains::TakeRings(BooleanResult& result) {
   if (mRepeated.Any()) {
     mRepeated.Seal();
     JoinAlongSharedEdges();
   }
   Nest();
-  if (std::find(mRingKept.begin(), mRingKept.end(), false) == mRingKept.end()) return std::move(mRings);
+  if (std::find(mRingKept.begin(), mRingKept.end(), false) == mRingKept.end()) {
+    result.rings = std::move(mRings);
+    result.points = std::move(mRingPoints);
+    result.sources = std::move(mRingSources);
+    return;
+  }
+  // Rings were joined or dropped: the others are listed again, their points with them (a
+  // joined ring's points were added anew, after those it was made of).
   std::vector<int> index(mRings.size(), -1);
-  std::vector<OutputRing> rings;
+  result.rings.clear();
+  result.points.clear();
+  result.sources.clear();
   for (size_t r = 0; r < mRings.size(); ++r) {
     if (!mRingKept[r]) continue;
-    index[r] = static_cast<int>(rings.size());
-    rings.push_back(std::move(mRings[r]));
+    const OutputRing& ring = mRings[r];
+    index[r] = static_cast<int>(result.rings.size());
+    result.rings.push_back({result.points.size(), ring.count, ring.parent});
+    result.points.insert(result.points.end(), mRingPoints.begin() + ring.first,
+                         mRingPoints.begin() + ring.first + ring.count);
+    result.sources.insert(result.sources.end(), mRingSources.begin() + ring.first,
+                          mRingSources.begin() + ring.first + ring.count);
   }
-  for (OutputRing& ring : rings) {
+  for (OutputRing& ring : result.rings) {
     if (ring.parent >= 0) ring.parent = index[ring.parent];
   }
-  return rings;
 }
 
 void OutputChains::JoinAlongSharedEdges() {
   // Each round joins the rings of the shared edges it finds, a ring once; what they join
   // may share edges with other rings, for the next round.
-  for (std::vector<SharedEdge> shared = FindSharedEdges(mRings, mRingKept, mRepeated); !shared.empty();
-       shared = FindSharedEdges(mRings, mRingKept, mRepeated)) {
+  for (std::vector<SharedEdge> shared = FindSharedEdges(mRings, mRingPoints, mRingKept, mRepeated); !shared.empty();
+       shared = FindSharedEdges(mRings, mRingPoints, mRingKept, mRepeated)) {
     for (const SharedEdge& edge : shared) {
       const int a = edge.ringA;
       const int b = edge.ringB;
-      OutputRing& ring = mRings[a];
-      JoinAlong(ring, edge.indexA, mRings[b], edge.indexB);
+      JoinAlong(RingOf(a), edge.indexA, RingOf(b), edge.indexB, mGatheredPoints, mGatheredSources);
       mRingKept[b] = false;
       mRingJoinedInto[b] = a;
       mRingLowest[a] = std::min(mRingLowest[a], mRingLowest[b]);
-      const double area = CleanRing(ring.points, ring.sources) ? TwiceSignedArea(ring.points) : 0;
+      const double area = CleanRing(mGatheredPoints, mGatheredSources) ? TwiceSignedArea(mGatheredPoints) : 0;
+      mRings[a] = AddGathered(mRings[a].parent);
       mRingKept[a] = area != 0;
       mRingIsHole[a] = area < 0;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RepeatedPoints.h"
+#include "SharedEdges.h"
 #include "polygon/PolygonTypes.h"
 
 namespace polygon {
@@ -37,8 +38,9 @@ class OutputChains {
   // Whether every chain has closed.
   bool AllClosed() const { return mOpenChains == 0; }
 
-  // The closed rings, cleaned, with their nesting.
-  std::vector<OutputRing> TakeRings();
+  // The closed rings, cleaned, with their nesting, into the answer (its rings, points and
+  // sources).
+  void TakeRings(BooleanResult& result);
 
  private:
   struct OutPoint {
@@ -58,12 +60,25 @@ class OutputChains {
 
   int NewPoint(const Point& p, const VertexSource& source);
   void Close(int chain);
+  // The ring gathered in mGatheredPoints and mGatheredSources, added to the rings' points
+  // and sources as they stand.
+  OutputRing AddGathered(int parent);
+  RingPoints RingOf(int ring) const {
+    const OutputRing& r = mRings[ring];
+    return {{mRingPoints.data() + r.first, r.count}, {mRingSources.data() + r.first, r.count}};
+  }
   void JoinAlongSharedEdges();
   void Nest();
 
   std::vector<OutPoint> mPoints;
   std::vector<Chain> mChains;
-  std::vector<OutputRing> mRings;
+  std::vector<OutputRing> mRings;  // each a part of mRingPoints and mRingSources
+  std::vector<Point> mRingPoints;
+  std::vector<VertexSource> mRingSources;
+  // A ring being joined, gathered and cleaned before it is added (lists kept from ring to
+  // ring for their room).
+  std::vector<Point> mGatheredPoints;
+  std::vector<VertexSource> mGatheredSources;
   std::vector<int> mRingLowest;      // per ring, its lowest chain
   std::vector<bool> mRingIsHole;     // per ring, whether it runs clockwise
   std::vector<bool> mRingKept;       // per ring, whether it is still one (see JoinAlongSharedEdges)

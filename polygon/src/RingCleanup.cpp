@@ -18,7 +18,7 @@ bool TurnsBack(const Point& h, const Point& i, const Point& j) {
 
 class LinkedRing {
  public:
-  LinkedRing(std::vector<Point>& points, std::vector<VertexSource>& sources)
+  LinkedRing(std::span<Point> points, std::span<VertexSource> sources)
       : mPoints(points), mSources(sources), mAlive(static_cast<int>(points.size())) {
     const int n = mAlive;
     mNext.resize(n);
@@ -39,10 +39,9 @@ class LinkedRing {
     }
   }
 
-  bool Compact() {
+  // The points left, in their order from the first left, into `points` and `sources`.
+  bool Compact(std::vector<Point>& points, std::vector<VertexSource>& sources) const {
     if (mAlive < 3) return false;
-    std::vector<Point> points;
-    std::vector<VertexSource> sources;
     points.reserve(mAlive);
     sources.reserve(mAlive);
     int first = 0;
@@ -53,8 +52,6 @@ class LinkedRing {
       sources.push_back(mSources[i]);
       i = mNext[i];
     } while (i != first);
-    mPoints.swap(points);
-    mSources.swap(sources);
     return true;
   }
 
@@ -88,8 +85,8 @@ class LinkedRing {
     mPrevious[mNext[i]] = mPrevious[i];
   }
 
-  std::vector<Point>& mPoints;
-  std::vector<VertexSource>& mSources;
+  std::span<Point> mPoints;
+  std::span<VertexSource> mSources;
   int mAlive;
   std::vector<int> mNext;
   std::vector<int> mPrevious;
@@ -99,7 +96,7 @@ class LinkedRing {
 
 // Whether some point repeats the next or is a spike: most rings have neither, and are
 // left as they are without building the linked ring.
-bool NeedsCleaning(const std::vector<Point>& points) {
+bool NeedsCleaning(std::span<const Point> points) {
   const size_t n = points.size();
   for (size_t i = 0; i < n; ++i) {
     const Point& h = points[i == 0 ? n - 1 : i - 1];
@@ -112,15 +109,23 @@ bool NeedsCleaning(const std::vector<Point>& points) {
 
 }  // namespace
 
-bool CleanRing(std::vector<Point>& points, std::vector<VertexSource>& sources) {
-  if (points.size() < 3) return false;
-  if (!NeedsCleaning(points)) return true;
-  LinkedRing ring(points, sources);
+bool CleanRing(std::vector<Point>& points, std::vector<VertexSource>& sources, size_t first) {
+  const std::span<Point> ringPoints = std::span(points).subspan(first);
+  if (ringPoints.size() < 3) return false;
+  if (!NeedsCleaning(ringPoints)) return true;
+  LinkedRing ring(ringPoints, std::span(sources).subspan(first));
   ring.Clean();
-  return ring.Compact();
+  std::vector<Point> cleanPoints;
+  std::vector<VertexSource> cleanSources;
+  if (!ring.Compact(cleanPoints, cleanSources)) return false;
+  points.resize(first);
+  sources.resize(first);
+  points.insert(points.end(), cleanPoints.begin(), cleanPoints.end());
+  sources.insert(sources.end(), cleanSources.begin(), cleanSources.end());
+  return true;
 }
 
-double TwiceSignedArea(const std::vector<Point>& points) {
+double TwiceSignedArea(std::span<const Point> points) {
   // About the first point, so that a small ring far from the origin keeps its digits.
   const Point& origin = points[0];
   double sum = 0;

@@ -2,6 +2,8 @@
 // fold a sliver flat into a spike; such points are taken out.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "polygon/PolygonTypes.h"
@@ -10,10 +12,11 @@ namespace polygon {
 
 // Merges repeated neighbours (the first keeps its arriving edge, the last gives its leaving
 // one) and removes spikes: a point whose neighbours lie on one line with it, the ring
-// turning back there. Returns false when fewer than three points remain.
-bool CleanRing(std::vector<Point>& points, std::vector<VertexSource>& sources);
+// turning back there. The ring is the lists' points and sources from `first` to their
+// ends. Returns false when fewer than three points remain.
+bool CleanRing(std::vector<Point>& points, std::vector<VertexSource>& sources, size_t first = 0);
 
 // Twice the signed area, positive for a counter-clockwise ring.
-double TwiceSignedArea(const std::vector<Point>& points);
+double TwiceSignedArea(std::span<const Point> points);
 
 }  // namespace polygon

@@ -172,21 +172,27 @@ void Sweep::PassUntouchedRun() {
   const double limit = mWalk.vertexLimit;
   const size_t count = mActive.size();
   const size_t first = mWalk.old;
+  // (The list and the slots are read through pointers held here, and the place in the
+  // next list counted here: nothing in the run moves them, which the compiler cannot tell
+  // where the next lists may grow.)
+  const int* const active = mActive.data();
+  ActiveEdge* const slots = mPool.Slots();
   size_t end = first;
+  size_t position = mNextActive.size();
   Placing placing = StartPlacing();
-  for (; end < count; ++end) {
-    const int index = mActive[end];
-    ActiveEdge& e = mPool[index];
+  for (; end < count; ++end, ++position) {
+    const int index = active[end];
+    ActiveEdge& e = slots[index];
     if (e.topY == y) break;
     const double bound = e.xTopError * (1 + 4 * kRoundoff);
     if (!(e.xTop - limit < -bound)) break;
     if (end + 1 < count) {
-      const ActiveEdge& next = mPool[mActive[end + 1]];
+      const ActiveEdge& next = slots[active[end + 1]];
       if (!(next.xTop - e.xTop > (next.xTopError + e.xTopError) * (1 + 4 * kRoundoff))) break;
     }
     // (Its neighbour on the right is measured against its x here before it is placed.)
     e.xBottom = e.xTop;
-    PlaceAt(index, mNextActive.size(), placing);
+    PlaceAt(e, index, position, placing);
     mNextActive.push_back(index);
   }
   mBeamHasCrossings = placing.crossings;

@@ -28,17 +28,17 @@ std::uint64_t HashOf(const Point& p) {
 
 }  // namespace
 
-std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<bool>& kept,
-                                        const RepeatedPoints& repeated) {
+std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<Point>& points,
+                                        const std::vector<bool>& kept, const RepeatedPoints& repeated) {
   // One end of a shared edge at least is a point two places of the sweep gave: from there
   // the edge runs on in one ring and back in the other. Those points are looked up in a
   // table, and only the few that two places of the rings hold are looked at further.
   std::vector<Occurrence> occurrences;
   for (size_t r = 0; r < rings.size(); ++r) {
     if (!kept[r]) continue;
-    const std::vector<Point>& points = rings[r].points;
-    for (size_t i = 0; i < points.size(); ++i) {
-      if (repeated.Contains(points[i])) occurrences.push_back({points[i], static_cast<int>(r), static_cast<int>(i)});
+    const Point* const ring = points.data() + rings[r].first;
+    for (size_t i = 0; i < rings[r].count; ++i) {
+      if (repeated.Contains(ring[i])) occurrences.push_back({ring[i], static_cast<int>(r), static_cast<int>(i)});
     }
   }
   size_t slotCount = 16;
@@ -65,7 +65,7 @@ std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, co
   std::vector<SharedEdge> shared;
   if (repeatedFirsts.empty()) return shared;
   std::vector<bool> taken(rings.size(), false);
-  const auto pointAt = [&](int ring, int index) -> const Point& { return rings[ring].points[index]; };
+  const auto pointAt = [&](int ring, int index) -> const Point& { return points[rings[ring].first + index]; };
   for (const int first : repeatedFirsts) {
     for (int u = first; u >= 0; u = nextSame[u]) {
       for (int v = first; v >= 0; v = nextSame[v]) {
@@ -73,8 +73,8 @@ std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, co
         const Occurrence& b = occurrences[v];
         if (a.ring == b.ring || taken[a.ring] || taken[b.ring]) continue;
         // a runs from p on to the point after it; b into p from the point before it.
-        const int n = static_cast<int>(rings[a.ring].points.size());
-        const int m = static_cast<int>(rings[b.ring].points.size());
+        const int n = static_cast<int>(rings[a.ring].count);
+        const int m = static_cast<int>(rings[b.ring].count);
         const int before = (b.index + m - 1) % m;
         if (!(pointAt(a.ring, (a.index + 1) % n) == pointAt(b.ring, before))) continue;
         taken[a.ring] = taken[b.ring] = true;
@@ -85,24 +85,22 @@ std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, co
   return shared;
 }
 
-void JoinAlong(OutputRing& a, int indexA, const OutputRing& b, int indexB) {
+void JoinAlong(const RingPoints& a, int indexA, const RingPoints& b, int indexB, std::vector<Point>& points,
+               std::vector<VertexSource>& sources) {
   // a runs p -> q from indexA, b q -> p from indexB: the joined ring runs from p on round
   // b to q, then on round a back to p.
   const int n = static_cast<int>(a.points.size());
   const int m = static_cast<int>(b.points.size());
-  OutputRing joined;
-  joined.points.reserve(n + m - 2);
-  joined.sources.reserve(n + m - 2);
+  points.clear();
+  sources.clear();
   const auto take = [&](const Point& p, const VertexSource& source) {
-    joined.points.push_back(p);
-    joined.sources.push_back(source);
+    points.push_back(p);
+    sources.push_back(source);
   };
   take(a.points[indexA], MergedSource(a.sources[indexA], b.sources[(indexB + 1) % m]));
   for (int k = 2; k < m; ++k) take(b.points[(indexB + k) % m], b.sources[(indexB + k) % m]);
   take(b.points[indexB], MergedSource(b.sources[indexB], a.sources[(indexA + 1) % n]));
   for (int k = 2; k < n; ++k) take(a.points[(indexA + k) % n], a.sources[(indexA + k) % n]);
-  joined.parent = a.parent;
-  a = std::move(joined);
 }
 
 }  // namespace polygon

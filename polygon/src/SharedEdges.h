@@ -5,6 +5,7 @@
 // either side become one.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "RepeatedPoints.h"
@@ -21,12 +22,21 @@ struct SharedEdge {
   int indexB = -1;
 };
 
-// Shared edges between two different rings of those `kept`, each ring in one of them at
-// most, so that they can be taken out one after another; found from the points `repeated`.
-std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<bool>& kept,
-                                        const RepeatedPoints& repeated);
+// A ring's points and their sources.
+struct RingPoints {
+  std::span<const Point> points;
+  std::span<const VertexSource> sources;
+};
 
-// Ring `b` joined into ring `a` along the edge they share, which is taken out.
-void JoinAlong(OutputRing& a, int indexA, const OutputRing& b, int indexB);
+// Shared edges between two different rings of those `kept` (each a part of `points`), each
+// ring in one of them at most, so that they can be taken out one after another; found from
+// the points `repeated`.
+std::vector<SharedEdge> FindSharedEdges(const std::vector<OutputRing>& rings, const std::vector<Point>& points,
+                                        const std::vector<bool>& kept, const RepeatedPoints& repeated);
+
+// Ring `b` joined to ring `a` along the edge they share, which is taken out, into
+// `points` and `sources` (neither a part of the two).
+void JoinAlong(const RingPoints& a, int indexA, const RingPoints& b, int indexB, std::vector<Point>& points,
+               std::vector<VertexSource>& sources);
 
 }  // namespace polygon

@@ -29,7 +29,7 @@ BooleanResult Sweep::Run() {
     throw PolygonInternalError("the sweep ended with edges or output chains still open");
   }
   BooleanResult result;
-  result.rings = mChains.TakeRings();
+  mChains.TakeRings(result);
   result.work = mWork;
   return result;
 }

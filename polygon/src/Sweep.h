@@ -121,8 +121,8 @@ class Sweep {
     bool crossings = false;
   };
   Placing StartPlacing();
-  void PlaceAt(int index, size_t position, Placing& placing) {
-    ActiveEdge& e = mPool[index];
+  void PlaceAt(int index, size_t position, Placing& placing) { PlaceAt(mPool[index], index, position, placing); }
+  void PlaceAt(ActiveEdge& e, int index, size_t position, Placing& placing) {
     e.position = static_cast<int>(position);
     placing.lastWinds[e.own.operand] = {e.own.windLeft + e.own.delta, placing.stamp};
     if (e.IsBundle()) {

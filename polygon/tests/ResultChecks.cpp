@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <sstream>
 
 #include "Predicates.h"
@@ -37,7 +38,10 @@ region_judge::PathShape ShapeOf(const std::vector<Ring>& rings) {
 
 std::vector<Ring> ResultRings(const BooleanResult& result) {
   std::vector<Ring> rings;
-  for (const OutputRing& ring : result.rings) rings.push_back(ring.points);
+  for (const OutputRing& ring : result.rings) {
+    const std::span<const Point> points = result.PointsOf(ring);
+    rings.emplace_back(points.begin(), points.end());
+  }
   return rings;
 }
 
@@ -113,20 +117,24 @@ std::string CheckPlace(const std::vector<Operand>& operands, const EdgePlace& pl
   return "";
 }
 
-std::string CheckRing(const std::vector<Operand>& operands, const OutputRing& ring, double slack) {
-  const size_t n = ring.points.size();
+std::string CheckRing(const std::vector<Operand>& operands, const BooleanResult& result, const OutputRing& ring,
+                      double slack) {
+  const size_t n = ring.count;
   if (n < 3) return "a ring of fewer than three points";
-  if (ring.sources.size() != n) return "a ring whose sources do not match its points";
+  if (result.sources.size() != result.points.size()) return "an answer whose sources do not match its points";
+  if (ring.first > result.points.size() || n > result.points.size() - ring.first) return "a ring beyond the points";
+  const std::span<const Point> points = result.PointsOf(ring);
+  const std::span<const VertexSource> sources = result.SourcesOf(ring);
   for (size_t i = 0; i < n; ++i) {
-    const Point& h = ring.points[(i + n - 1) % n];
-    const Point& p = ring.points[i];
-    const Point& j = ring.points[(i + 1) % n];
+    const Point& h = points[(i + n - 1) % n];
+    const Point& p = points[i];
+    const Point& j = points[(i + 1) % n];
     if (p == j) return "a repeated point " + PointText(p);
     if (polygon::Orient(h, p, j) == 0 && (SignOfDifference(p.x, h.x) * SignOfDifference(j.x, p.x) < 0 ||
                                           SignOfDifference(p.y, h.y) * SignOfDifference(j.y, p.y) < 0)) {
       return "a spike at " + PointText(p);
     }
-    const VertexSource& source = ring.sources[i];
+    const VertexSource& source = sources[i];
     if (source.IsInputVertex()) {
       const Point* vertex = InputVertex(operands, source.ring, source.vertex);
       if (vertex == nullptr || !(*vertex == p)) return "a vertex named as an input vertex it is not, " + PointText(p);
@@ -139,7 +147,7 @@ std::string CheckRing(const std::vector<Operand>& operands, const OutputRing& ri
   return "";
 }
 
-double TwiceArea(const Ring& ring) {
+double TwiceArea(std::span<const Point> ring) {
   double sum = 0;
   for (size_t i = 1; i + 1 < ring.size(); ++i) {
     sum +=
@@ -182,13 +190,22 @@ std::string JudgeRegion(const std::vector<Operand>& operands, Operation operatio
 
 std::string CheckForm(const std::vector<Operand>& operands, const BooleanResult& result) {
   const double slack = kStripUlps * Magnitude(operands) * std::numeric_limits<double>::epsilon();
+  // The points are the rings' ring after ring, nothing between them or after the last (a
+  // reader of every source at once, as the plugin's, reads no ring that was taken out).
+  size_t listed = 0;
+  for (size_t r = 0; r < result.rings.size(); ++r) {
+    if (result.rings[r].first != listed) return "ring " + std::to_string(r) + ": not where the ring before it ends";
+    listed += result.rings[r].count;
+  }
+  if (listed != result.points.size()) return "points that are no ring's";
   for (size_t r = 0; r < result.rings.size(); ++r) {
     const OutputRing& ring = result.rings[r];
-    std::string fault = CheckRing(operands, ring, slack);
-    const bool hole = TwiceArea(ring.points) < 0;
+    std::string fault = CheckRing(operands, result, ring, slack);
+    if (!fault.empty()) return "ring " + std::to_string(r) + ": " + fault;
+    const bool hole = TwiceArea(result.PointsOf(ring)) < 0;
     if (fault.empty() && ring.parent >= static_cast<int>(result.rings.size())) fault = "a parent that is no ring";
     if (fault.empty()) {
-      const bool parentIsHole = ring.parent >= 0 && TwiceArea(result.rings[ring.parent].points) < 0;
+      const bool parentIsHole = ring.parent >= 0 && TwiceArea(result.PointsOf(result.rings[ring.parent])) < 0;
       const bool parentIsOuter = ring.parent >= 0 && !parentIsHole;
       if (hole && !parentIsOuter) fault = "a hole not inside an outer boundary";
       if (!hole && ring.parent >= 0 && !parentIsHole) fault = "an outer boundary inside another";
@@ -223,7 +240,7 @@ std::string FindCrossingRings(const std::vector<Operand>& operands, const Boolea
   };
   std::vector<OutputEdge> edges;
   for (size_t r = 0; r < result.rings.size(); ++r) {
-    const Ring& ring = result.rings[r].points;
+    const std::span<const Point> ring = result.PointsOf(result.rings[r]);
     for (size_t i = 0; i < ring.size(); ++i) edges.push_back({ring[i], ring[(i + 1) % ring.size()], r});
   }
   std::sort(edges.begin(), edges.end(),

@@ -52,7 +52,7 @@ TEST(CoincidingCrossings, GiveOnePointTheDoubleNearestIt) {
         EXPECT_EQ(CheckForm(operands, result), "");
         int atPoint = 0;
         for (const polygon::OutputRing& ring : result.rings) {
-          for (const Point& p : ring.points) {
+          for (const Point& p : result.PointsOf(ring)) {
             if (std::hypot(p.x - nearest.x, p.y - nearest.y) > 1e-6 * placement.scale) continue;
             EXPECT_EQ(p, nearest) << "a vertex " << p.x - nearest.x << ", " << p.y - nearest.y << " off the point";
             ++atPoint;

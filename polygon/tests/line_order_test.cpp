@@ -132,7 +132,9 @@ TEST(LineOrder, OfALineAndTheCrossingOfTwoOthersThatNearlyMeetIt) {
       ASSERT_EQ(polygon::CompareLineToCrossing(c.bottom, c.top, a.bottom, a.top, b.bottom, b.top), exact)
           << "case " << k;
     }
-    if (placement.scale == 1 || placement.scale == 1e7) EXPECT_GT(meeting, 500);
+    if (placement.scale == 1 || placement.scale == 1e7) {
+      EXPECT_GT(meeting, 500);
+    }
   }
 }
 

@@ -57,11 +57,11 @@ class CellGrid {
   size_t Side() const { return mSide; }
 
   // The vertices listed, each found its cell once: counted, then dealt into the lists.
-  void List(const std::vector<const std::vector<polygon::Point>*>& rings, size_t vertices) {
+  void List(const std::vector<std::span<const polygon::Point>>& rings, size_t vertices) {
     std::vector<uint32_t> cells;
     cells.reserve(vertices);
-    for (const std::vector<polygon::Point>* ring : rings) {
-      for (const polygon::Point& p : *ring) {
+    for (const std::span<const polygon::Point> ring : rings) {
+      for (const polygon::Point& p : ring) {
         cells.push_back(static_cast<uint32_t>(CellOf(p)));
         ++mStarts[cells.back() + 1];
       }
@@ -70,8 +70,8 @@ class CellGrid {
     std::vector<uint32_t> filled(mStarts.begin(), mStarts.end() - 1);
     mPoints.resize(vertices);
     size_t k = 0;
-    for (const std::vector<polygon::Point>* ring : rings)
-      for (const polygon::Point& p : *ring) mPoints[filled[cells[k++]]++] = p;
+    for (const std::span<const polygon::Point> ring : rings)
+      for (const polygon::Point& p : ring) mPoints[filled[cells[k++]]++] = p;
   }
   const polygon::Point* Begin(size_t cell) const { return mPoints.data() + mStarts[cell]; }
   const polygon::Point* End(size_t cell) const { return mPoints.data() + mStarts[cell + 1]; }
@@ -116,12 +116,12 @@ bool NearlyOn(const polygon::Point& p, const Edge& e, double reach) {
 
 }  // namespace
 
-bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, double reach) {
+bool HasNearMiss(const std::vector<std::span<const polygon::Point>>& rings, double reach) {
   size_t vertices = 0;
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-  for (const std::vector<polygon::Point>* ring : rings) {
-    vertices += ring->size();
-    for (const polygon::Point& p : *ring) {
+  for (const std::span<const polygon::Point> ring : rings) {
+    vertices += ring.size();
+    for (const polygon::Point& p : ring) {
       minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
       minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
@@ -134,9 +134,9 @@ bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, d
   CellGrid grid(minX, minY, std::max(extent / static_cast<double>(side), 2 * reach), side);
   grid.List(rings, vertices);
   size_t listings = 0, tests = 0;
-  for (const std::vector<polygon::Point>* ring : rings) {
-    for (size_t k = 0, j = ring->size() - 1; k < ring->size(); j = k++) {
-      const Edge e{(*ring)[j], (*ring)[k]};
+  for (const std::span<const polygon::Point> ring : rings) {
+    for (size_t k = 0, j = ring.size() - 1; k < ring.size(); j = k++) {
+      const Edge e{ring[j], ring[k]};
       const CellGrid::Span s = grid.Covered(e, reach);
       listings += s.Cells();
       if (listings > kMostListingsPerVertex * vertices) return true;

@@ -4,6 +4,7 @@
 // them together (the weld of many: where no operand was split where it met itself).
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "polygon/PolygonTypes.h"
@@ -12,4 +13,4 @@
 // and that it does not lie on exactly; also true when the rings are too many long edges
 // across one another, or their vertices too crowded together, for the search to be quick,
 // so that the caller takes the engine's way.
-bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, double reach);
+bool HasNearMiss(const std::vector<std::span<const polygon::Point>>& rings, double reach);

@@ -25,7 +25,7 @@
 struct IntersectionPair;
 struct SweepSegment;
 namespace polygon {
-struct OutputRing;
+struct BooleanResult;
 }
 class PathEdgeIndex;
 enum class RayDirection : uint8_t;
@@ -198,7 +198,7 @@ class PathBooleanEngine {
   ClipVertex* PruneCoveredPart(ClipVertex* path, const ClipVertex* other);
   // The sweep's rings listed in `order` (each after the ring holding it, all of them
   // running as their depths say) as the engine's result chain.
-  ClipVertex* ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, const std::vector<size_t>& order);
+  ClipVertex* ChainOfSweptRings(const polygon::BooleanResult& answer, const std::vector<size_t>& order);
   // Where the edge leaving a vertex of a chain not yet made a ring ends: the next vertex,
   // or at the closing repeat and the vertex before it, the contour's first vertex and the
   // one after it (looked up only for those two).

@@ -85,7 +85,7 @@ std::vector<int> RingDepths(const std::vector<polygon::OutputRing>& rings) {
 
 // Twice the ring's signed area in the y-up sense (the engine's trapezoid sum negated),
 // taken from its first point so that coordinates far from the origin lose no digits.
-double TwiceSignedArea(const std::vector<polygon::Point>& points) {
+double TwiceSignedArea(std::span<const polygon::Point> points) {
   const polygon::Point o = points.front();
   double sum = 0;
   for (size_t k = 1; k + 1 < points.size(); ++k)
@@ -95,7 +95,7 @@ double TwiceSignedArea(const std::vector<polygon::Point>& points) {
 
 // Only for the sliver test, where a rounding more or less makes no difference: the square
 // root of the squares (a tenth of the time of hypot), unless that overflows.
-double Perimeter(const std::vector<polygon::Point>& points) {
+double Perimeter(std::span<const polygon::Point> points) {
   double length = 0;
   for (size_t k = 0, j = points.size() - 1; k < points.size(); j = k++) {
     const double dx = points[k].x - points[j].x, dy = points[k].y - points[j].y;
@@ -112,7 +112,7 @@ double Perimeter(const std::vector<polygon::Point>& points) {
 enum class RingFate { kKept, kTiny, kInconsistent };
 
 // The sum of the edges' |dx| + |dy|: at least the perimeter, without a square root.
-double TaxicabPerimeter(const std::vector<polygon::Point>& points) {
+double TaxicabPerimeter(std::span<const polygon::Point> points) {
   double length = 0;
   for (size_t k = 0, j = points.size() - 1; k < points.size(); j = k++)
     length += std::fabs(points[k].x - points[j].x) + std::fabs(points[k].y - points[j].y);
@@ -124,12 +124,12 @@ double TaxicabPerimeter(const std::vector<polygon::Point>& points) {
 // engine's snapping would have closed it: it goes, with what it holds. Any other ring
 // must run the way its depth says. (Most rings are far wider: their area beats twice the
 // bound the taxicab perimeter gives, and the perimeter's square roots are spared.)
-RingFate FateOf(const polygon::OutputRing& ring, int depth, double rounding) {
-  if (depth < 0 || ring.points.size() < 3) return RingFate::kInconsistent;
-  const double area = TwiceSignedArea(ring.points);
+RingFate FateOf(std::span<const polygon::Point> points, int depth, double rounding) {
+  if (depth < 0 || points.size() < 3) return RingFate::kInconsistent;
+  const double area = TwiceSignedArea(points);
   if (!std::isfinite(area)) return RingFate::kInconsistent;
-  const bool wide = std::fabs(area) > 4 * rounding * TaxicabPerimeter(ring.points);
-  if (!wide && std::fabs(area) <= 2 * rounding * Perimeter(ring.points)) return RingFate::kTiny;
+  const bool wide = std::fabs(area) > 4 * rounding * TaxicabPerimeter(points);
+  if (!wide && std::fabs(area) <= 2 * rounding * Perimeter(points)) return RingFate::kTiny;
   return (area > 0) == (depth % 2 == 0) ? RingFate::kKept : RingFate::kInconsistent;
 }
 
@@ -150,19 +150,18 @@ RingFate FateOf(const polygon::OutputRing& ring, int depth, double rounding) {
 // operand near one point meet only at its vertex, and what the search finds is a near miss
 // in the operands' own numbers, which the engine links (one contour touching itself where
 // the sweep would leave two a rounding apart).
-bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, const std::vector<int>& operands) {
+bool ShowsOperandMeetingItself(const polygon::BooleanResult& answer, const std::vector<int>& operands) {
   const auto operandOf = [&](const polygon::EdgePlace& place) {
     return place.ring >= 0 && static_cast<size_t>(place.ring) < operands.size()
                ? operands[static_cast<size_t>(place.ring)]
                : -1;
   };
-  for (const polygon::OutputRing& ring : rings) {
-    for (const polygon::VertexSource& s : ring.sources) {
-      if (s.IsInputVertex()) continue;
-      const bool oneEdge = s.arriving.ring == s.leaving.ring && s.arriving.edge == s.leaving.edge;
-      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving))
-        return RouteTaken(EngineRoute::kSweepSelfMeeting);
-    }
+  // (Every ring's sources, one list.)
+  for (const polygon::VertexSource& s : answer.sources) {
+    if (s.IsInputVertex()) continue;
+    const bool oneEdge = s.arriving.ring == s.leaving.ring && s.arriving.edge == s.leaving.edge;
+    if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving))
+      return RouteTaken(EngineRoute::kSweepSelfMeeting);
   }
   return false;
 }
@@ -171,14 +170,15 @@ bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, co
 // lists boundaries), rings and the rings inside each in the order of the answer; none
 // when a ring runs against its depth. (The rings inside each are listed from its first
 // in links of one array, not in a list of its own.)
-std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon::OutputRing>& rings, double rounding) {
+std::optional<std::vector<size_t>> KeptRingsInPreorder(const polygon::BooleanResult& answer, double rounding) {
   constexpr size_t kNone = SIZE_MAX;
+  const std::vector<polygon::OutputRing>& rings = answer.rings;
   const std::vector<int> depths = RingDepths(rings);
   std::vector<size_t> firstInside(rings.size(), kNone), nextBeside(rings.size(), kNone);
   size_t firstOutside = kNone;
   // (Backwards, so that each ring put first of its list leaves the lists in order.)
   for (size_t k = rings.size(); k-- > 0;) {
-    const RingFate fate = FateOf(rings[k], depths[k], rounding);
+    const RingFate fate = FateOf(answer.PointsOf(rings[k]), depths[k], rounding);
     if (fate == RingFate::kInconsistent) return std::nullopt;
     if (fate == RingFate::kTiny) continue;
     size_t& first = rings[k].parent >= 0 ? firstInside[static_cast<size_t>(rings[k].parent)] : firstOutside;
@@ -209,8 +209,9 @@ std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon
 // its parent's and one, the parent listed before it. Each ring's first vertex opens its
 // contour as NewVertex opens one; the rest are made as NewPlainVertex would make them,
 // in one loop with the record's box in locals (an answer has thousands of vertices).
-ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings,
+ClipVertex* PathBooleanEngine::ChainOfSweptRings(const polygon::BooleanResult& answer,
                                                  const std::vector<size_t>& order) {
+  const std::vector<polygon::OutputRing>& rings = answer.rings;
   ClipVertex* chain = nullptr;
   ClipVertex* tail = nullptr;
   const double snapDistance2 = mTolerance * mTolerance;
@@ -218,7 +219,7 @@ ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::Outp
   for (const size_t k : order) {
     const int parent = rings[k].parent;
     outer[k] = parent < 0 || outer[static_cast<size_t>(parent)] == 0 ? 1 : 0;
-    const std::vector<polygon::Point>& points = rings[k].points;
+    const std::span<const polygon::Point> points = answer.PointsOf(rings[k]);
     const polygon::Point o = points.front();
     ClipVertex* const first = NewPlainVertex(nullptr, o.x, o.y);
     ContourRecord& record = RecordOf(first);
@@ -279,16 +280,17 @@ bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operand
   }
   ChargeWork(static_cast<size_t>(answer.work / polygon::kMeetingWork));
   const double reach = SnappingDistance(input.magnitude, 0);
-  const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer.rings, reach);
+  const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer, reach);
   if (!kept) return RouteDeclined(EngineRoute::kSweepInconsistent);
   // (Instead of a refusal the near misses stand: the engine's answer, which would have
   // linked them, failed its check, and they lie within its snapping distance.)
-  if (!kept->empty() && !insteadOfRefusing && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
-    std::vector<const std::vector<polygon::Point>*> keptPoints;
-    for (const size_t k : *kept) keptPoints.push_back(&answer.rings[k].points);
+  if (!kept->empty() && !insteadOfRefusing && !ShowsOperandMeetingItself(answer, input.operands)) {
+    std::vector<std::span<const polygon::Point>> keptPoints;
+    keptPoints.reserve(kept->size());
+    for (const size_t k : *kept) keptPoints.push_back(answer.PointsOf(answer.rings[k]));
     if (HasNearMiss(keptPoints, reach)) return RouteDeclined(EngineRoute::kSweepNearMiss);
   }
-  result = ChainOfSweptRings(answer.rings, *kept);
+  result = ChainOfSweptRings(answer, *kept);
   PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(*this, result, "the polygon sweep"));
   return RouteTaken(EngineRoute::kPolygonSweep);
 }

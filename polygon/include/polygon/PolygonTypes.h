@@ -3,6 +3,7 @@
 // curves into vertices can give its curves back to the answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -59,19 +60,30 @@ struct VertexSource {
   bool IsInputVertex() const { return vertex >= 0; }
 };
 
-// One closed output ring, the edge from the last point back to the first implied. Outer
-// boundaries run counter-clockwise (positive signed area), holes clockwise, so the even-odd
-// and non-zero readings of the answer agree. `parent` is the index of the ring immediately
-// around this one (a hole's outer boundary, an island's hole), -1 for none.
+// One closed output ring: `count` points of the answer's list from `first` (and as many
+// sources), the edge from the last point back to the first implied. Outer boundaries run
+// counter-clockwise (positive signed area), holes clockwise, so the even-odd and non-zero
+// readings of the answer agree. `parent` is the index of the ring immediately around this
+// one (a hole's outer boundary, an island's hole), -1 for none.
 struct OutputRing {
-  std::vector<Point> points;
-  std::vector<VertexSource> sources;  // one per point
+  std::size_t first = 0;
+  std::size_t count = 0;
   int parent = -1;
 };
 
+// The rings' points are held ring after ring in one list, and their sources in another:
+// an answer of thousands of small rings is then two blocks of memory to make and free, not
+// two a ring.
 struct BooleanResult {
   std::vector<OutputRing> rings;
-  std::uint64_t work = 0;  // the work spent, in the units of BooleanLimits::maxWork
+  std::vector<Point> points;
+  std::vector<VertexSource> sources;  // one per point
+  std::uint64_t work = 0;             // the work spent, in the units of BooleanLimits::maxWork
+
+  std::span<const Point> PointsOf(const OutputRing& ring) const { return {points.data() + ring.first, ring.count}; }
+  std::span<const VertexSource> SourcesOf(const OutputRing& ring) const {
+    return {sources.data() + ring.first, ring.count};
+  }
 };
 
 }  // namespace polygon

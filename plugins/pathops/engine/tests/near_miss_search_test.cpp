@@ -3,6 +3,7 @@
 // search quickly is handed back to the engine rather than searched for ever.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ using Ring = std::vector<polygon::Point>;
 Ring Square(double x, double y, double side) { return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}; }
 
 bool NearMissAmong(const std::vector<Ring>& rings, double reach) {
-  std::vector<const Ring*> pointers;
-  for (const Ring& ring : rings) pointers.push_back(&ring);
-  return HasNearMiss(pointers, reach);
+  std::vector<std::span<const polygon::Point>> spans;
+  for (const Ring& ring : rings) spans.push_back(ring);
+  return HasNearMiss(spans, reach);
 }
 
 TEST(NearMissSearch, FindsAVertexWithinReachOfAnotherRingsEdge) {
