@@ -820,7 +820,8 @@ class PathBooleanEngine::UnionRun {
   void FindOutline();
   bool PiecesMeet() const { return mPiecesMeet; }
   void GiveBack();
-  void LinkOutline();
+  // False, with the input kept, where the pieces at some place do not pair up.
+  bool LinkOutline();
   ClipVertex* TraceContours();
 
  private:
@@ -929,18 +930,22 @@ void PathBooleanEngine::UnionRun::SweepContoursApartAfterAll() {
 }
 
 // The outline pieces joined into contours: which follows which; then the input is given
-// back.
-void PathBooleanEngine::UnionRun::LinkOutline() {
+// back. Where the pieces at some place do not pair up (as where contours run within a
+// rounding of one line and their contacts round apart), some piece has no follower.
+bool PathBooleanEngine::UnionRun::LinkOutline() {
   OutlineForLinks links{mOutline};
   // Every end is matched once, at its place.
   mEngine.ChargeWork(2 * mOutline.size());
   mFollowing.assign(mOutline.size(), SIZE_MAX);
   outline_links::LinkThroughVertices(links, AngleBefore, mEngine.Scratch(), mFollowing);
+  if (std::any_of(mFollowing.begin(), mFollowing.end(), [&](size_t n) { return n >= mOutline.size(); })) return false;
   PATH_ENGINE_CHECK(path_engine::Invariants::AfterLinkingOutline(links, mFollowing));
   mEngine.ChargeWork(mApartOutlines.size());
   for (const ApartOutline& o : mApartOutlines) mEngine.ChargeWork(o.count);
   // (The contours apart are given back as their outlines are traced.)
   mEngine.FreePath(mPath);
+  mPath = nullptr;
+  return true;
 }
 
 // Contours in the order the sweep met them: an outer contour before its holes. Those
@@ -1083,11 +1088,12 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   run.SetContoursApart(simpleContours);
   run.InsertContacts(snapNearMisses);
   run.FindOutline();
-  if ((piecesMeet = run.PiecesMeet())) {
+  // Pieces meeting where they were not cut, or an outline whose pieces do not pair up:
+  // the weld is folded in pairs instead.
+  if ((piecesMeet = run.PiecesMeet() || !run.LinkOutline())) {
     run.GiveBack();
     return nullptr;
   }
-  run.LinkOutline();
   ClipVertex* const united = run.TraceContours();
   PATH_ENGINE_CHECK(path_engine::Invariants::ResultLinked(*this, united, "tracing the union"));
   return united;

@@ -317,6 +317,16 @@ std::vector<ReportedWeldSlice> ReportedWeldSlices() {
                         "M 3323326.4975737296 1488429.4762453013 L 3323243.667637461 1488521.6878683534 L "
                         "3323590.1459264974 1488749.6079831896 Z"},
                        true, kFewStraightEdgesSweptIfUnsound),
+      // Three quadrilaterals along one upright line, one of them a vertex 2.5e-9 off it:
+      // the one pass's outline pieces did not pair up at a place on the line.
+      FoundAtEverySize("WeldOfThreeAlongALineOneAVertexOffIt",
+                       {"M 1030681.6876070163 6213991.9618626665 L 1030681.6876070163 6216815.713366497 L "
+                        "1031347.9839090134 6216623.212092445 L 1031347.983909011 6214184.463136719 Z",
+                        "M 1030819.4503012921 6214139.050344588 L 1030819.4503012921 6215252.987465948 L "
+                        "1031347.9839090134 6215207.5746738175 L 1031347.9839090134 6214184.463136719 Z",
+                        "M 1030650.1506570603 6214533.36815794 L 1030650.1506570603 6215046.007334247 L "
+                        "1031347.9839090134 6215394.912355469 L 1031347.9839090134 6214184.463136719 Z"},
+                       false, kStraightWeld),
       {"SliceOfCubicWithTinyGapWithItsCopy",
        {"M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z"},
        {1, 10, 100},
