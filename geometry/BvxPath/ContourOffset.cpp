@@ -99,10 +99,26 @@ bool simplifyFirstCurve(Contour& window) {
   return false;
 }
 
+// Whether the curve's ends lie apart by more than the length along an axis, with room for
+// the rounding of the control polygon's legs and their sum (a few units in the last place
+// of each): its measured control polygon is then no shorter. Measuring the polygon takes a
+// root for each leg; a long outline's curves are nearly all far longer than the length.
+bool endsPlainlyApartBy(const Curve& curve, double length) {
+  constexpr double roundingRoom = 1 + 0x1p-40;
+  // Far above the smallest normal double: ends this far apart dwarf what the squares of legs
+  // too short to square normally lose.
+  constexpr double smallestMeasured = 0x1p-400;
+  const double along =
+      std::fmax(std::fabs(curve.p1.x - curve.p0.x), std::fabs(curve.p1.y - curve.p0.y));
+  return along > smallestMeasured && along > length * roundingRoom;
+}
+
 // The first curve shorter than the length, -1 for none.
 int firstCurveShorterThan(const Contour& contour, double length) {
   for (int i = 0; i < contour.curveCount(); ++i) {
-    if (contour.curve(i).overEstimatedLength() < length) return i;
+    const Curve curve = contour.curve(i);
+    if (endsPlainlyApartBy(curve, length)) continue;
+    if (curve.overEstimatedLength() < length) return i;
   }
   return -1;
 }

@@ -276,9 +276,18 @@ struct SweptNextList;
 
 bool SweptCurvePairs::canSweep(std::span<const Rectangle> boxes, double reach) {
   if (boxes.empty() || !(reach >= 0) || !std::isfinite(reach)) return false;
-  return std::all_of(boxes.begin(), boxes.end(), [reach](const Rectangle& box) {
-    return box.isFinite() && box.outsetBy(reach, reach).isFinite();
-  });
+  // A value times zero is zero when it is finite and NaN when not: one sum over every edge
+  // and extent tells them all finite, without a test and a branch for each. Long outlines
+  // come here with a thousand boxes and more.
+  double zeroWhenFinite = 0;
+  for (const Rectangle& box : boxes) {
+    const Rectangle widened = box.outsetBy(reach, reach);
+    zeroWhenFinite += (box.origin.x * 0 + box.origin.y * 0) +
+                      (box.size.width * 0 + box.size.height * 0) +
+                      (widened.origin.x * 0 + widened.origin.y * 0) +
+                      (widened.size.width * 0 + widened.size.height * 0);
+  }
+  return zeroWhenFinite == 0;
 }
 
 SweptCurvePairs::SweptCurvePairs(std::span<const Rectangle> boxes, double reach,

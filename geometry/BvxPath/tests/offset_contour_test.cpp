@@ -281,6 +281,32 @@ TEST(CleaningSteps, CoalesceMergesShortCurvesIntoTheShorterNeighbour) {
   EXPECT_EQ(coalesceCurves(run, 0.0001, nullptr), run);
 }
 
+// A curve is short when its control polygon is: its ends apart by the length or more is not
+// enough to tell it long, and ends close together do not make it short.
+TEST(CleaningSteps, ShortCurvesAreThoseWhoseControlPolygonIsShorter) {
+  struct Case {
+    const char* name;
+    Contour contour;
+    bool shorter;
+  };
+  const double length = 0.001;
+  const std::vector<Case> cases = {
+      {"a line just the length long", path_test::lines({{0, 0}, {0.001, 0}}), false},
+      {"a line a hair shorter", path_test::lines({{0, 0}, {0.000999, 0}}), true},
+      {"a diagonal line shorter along each axis than the length",
+       path_test::lines({{0, 0}, {0.0008, 0.0008}}), false},
+      {"a line longer than the length along y", path_test::lines({{5, 5}, {5, 5.0011}}), false},
+      {"a cubic whose ends nearly meet, its control points far off",
+       Contour(Point(0, 0), {Contour::Component(Point(0, 1), Point(1, 1), Point(0.0001, 0))}),
+       false},
+      {"a long line, then a short one", path_test::lines({{0, 0}, {3, 0}, {3, 0.0002}}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hasCurveShorterThan(c.contour, length), c.shorter);
+  }
+}
+
 TEST(CleaningSteps, StraightenCuspsMovesControlPointsOffTheirEnds) {
   // c0 on the start: moved towards c1 by 1% of the control polygon (0 + 10 + 10 = 20).
   const Contour cusp(Point(0, 0), {Contour::Component(Point(0, 0), Point(10, 0), Point(10, 10))});
