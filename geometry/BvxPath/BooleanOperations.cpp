@@ -290,16 +290,20 @@ std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeConto
     const std::span<const Rectangle> curveBounds =
         tree != nullptr ? tree->curveBounds()
                         : std::span<const Rectangle>(boxes = curveBoundsOf(loop));
+    // Told once, for the test and for the hierarchy laid out over the boxes.
+    const bool plainlyFinite = boxesPlainlyFinite(curveBounds);
     // The graph searches with the half tolerance's rule for one curve (addCrossingNodes).
-    if (!plainlyMeetsNothingOfItself(loop, curveBounds, known.tolerance(),
+    if (!plainlyMeetsNothingOfItself(loop, curveBounds, plainlyFinite, known.tolerance(),
                                      Curve::Coincidence::withinHalfTolerance)) {
       // The search takes up the hierarchy of the boxes measured here.
-      if (tree == nullptr) known.keepTreeAhead(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      if (tree == nullptr) {
+        known.keepTreeAhead(key, LaidOutCurveHierarchy::over(std::move(boxes), plainlyFinite));
+      }
       return std::nullopt;
     }
     known.rememberMeetsNothingOfItself(key);
     if (tree == nullptr) {
-      known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes), plainlyFinite));
       tree = known.treeOf(key);
     }
   }
