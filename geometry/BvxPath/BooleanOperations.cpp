@@ -589,12 +589,12 @@ std::optional<LaidOutClosedPath> laidOutClosedPath(const Path& path) {
 
 // The same without the hierarchy, for a path of one loop that is turned around before its
 // search (addedTurnedAhead): the search lays out the hierarchy of the loop turned around
-// instead. The tolerance is measured from the boxes that hierarchy would hold.
+// instead. The tolerance is the path's own: the bounds a path of one contour keeps are its
+// curves' boxes folded in order, the boxes that hierarchy would hold, so none is measured
+// again for it.
 std::optional<LaidOutClosedPath> measuredLoneLoopPath(const Path& path) {
-  const Contour& contour = path.contours().front();
-  if (isCollapsed(contour)) return std::nullopt;
-  const Path measured = Path::withMeasuredBounds({}, boundsFolded(curveBoundsOf(contour)));
-  return LaidOutClosedPath{{}, Path::intersectionDefaultTolerance({measured})};
+  if (isCollapsed(path.contours().front())) return std::nullopt;
+  return LaidOutClosedPath{{}, Path::intersectionDefaultTolerance({path})};
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {
