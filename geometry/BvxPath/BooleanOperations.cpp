@@ -278,7 +278,11 @@ struct PlainLoop {
   }
 };
 
-std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+// Whether the loop plainly meets nothing of itself, as plainlyRetiedLoop asks, with the
+// hierarchy `known` then keeps for it (null where it keeps none); none where that cannot be
+// shown plainly.
+std::optional<const LaidOutCurveHierarchy*> plainLoopTree(const Contour& loop,
+                                                          MeetingFreeContours& known) {
   if (loop.components.size() < 3 || loop.components.size() > plainlyApartCurves ||
       !loop.isClosed() || !reachesTolerance(loop, known.tolerance())) {
     return std::nullopt;
@@ -307,7 +311,12 @@ std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeConto
       tree = known.treeOf(key);
     }
   }
-  Contour retied = loop;
+  return tree;
+}
+
+// The re-tying of a loop plainLoopTree has shown plainly meeting nothing, `tree` the
+// hierarchy it gave: `retied`, the loop itself or a copy, closed onto its start.
+PlainLoop retiedPlainLoop(Contour retied, const LaidOutCurveHierarchy* tree) {
   const Point& end = retied.components.back().p;
   // Closed onto its start: the same bits unless the end was the start's -0 for +0.
   const bool sameEnd =
@@ -317,6 +326,12 @@ std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeConto
   retied.close();
   noteRoute(BooleanRoute::plainLoop);
   return PlainLoop{std::move(retied), sameEnd ? tree : nullptr};
+}
+
+std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+  const std::optional<const LaidOutCurveHierarchy*> tree = plainLoopTree(loop, known);
+  if (!tree) return std::nullopt;
+  return retiedPlainLoop(loop, *tree);
 }
 
 // A lone clockwise loop turned around before its search rather than after, and added as
@@ -332,15 +347,16 @@ bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeCont
   Contour loop = *lone.contour;
   loop.components.back().p = loop.start;
   loop.reverse();
+  // Plain, the turned loop is its own re-tying: it goes on without a copy.
+  if (const std::optional<const LaidOutCurveHierarchy*> tree = plainLoopTree(loop, known)) {
+    Boundary boundary = retiedPlainLoop(std::move(loop), *tree).boundary(known, searchedLater);
+    combined.add(std::span(&boundary, 1), turned);
+    return true;
+  }
   std::vector<Contour> contours;
   contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
   const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
-  if (std::optional<PlainLoop> plain = plainlyRetiedLoop(path.contours().front(), known)) {
-    Boundary boundary = std::move(*plain).boundary(known, searchedLater);
-    combined.add(std::span(&boundary, 1), turned);
-    return true;
-  }
   scratch::KeptList<Contour, TurnedLoopsList> loops;
   retieContours(path, false, known.tolerance(), &known, loops);
   if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
