@@ -278,7 +278,11 @@ struct PlainLoop {
   }
 };
 
-std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+// Whether the loop plainly meets nothing of itself, as plainlyRetiedLoop asks, with the
+// hierarchy `known` then keeps for it (null where it keeps none); none where that cannot be
+// shown plainly.
+std::optional<const LaidOutCurveHierarchy*> plainLoopTree(const Contour& loop,
+                                                          MeetingFreeContours& known) {
   if (loop.components.size() < 3 || loop.components.size() > plainlyApartCurves ||
       !loop.isClosed() || !reachesTolerance(loop, known.tolerance())) {
     return std::nullopt;
@@ -290,20 +294,29 @@ std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeConto
     const std::span<const Rectangle> curveBounds =
         tree != nullptr ? tree->curveBounds()
                         : std::span<const Rectangle>(boxes = curveBoundsOf(loop));
+    // Told once, for the test and for the hierarchy laid out over the boxes.
+    const bool plainlyFinite = boxesPlainlyFinite(curveBounds);
     // The graph searches with the half tolerance's rule for one curve (addCrossingNodes).
-    if (!plainlyMeetsNothingOfItself(loop, curveBounds, known.tolerance(),
+    if (!plainlyMeetsNothingOfItself(loop, curveBounds, plainlyFinite, known.tolerance(),
                                      Curve::Coincidence::withinHalfTolerance)) {
       // The search takes up the hierarchy of the boxes measured here.
-      if (tree == nullptr) known.keepTreeAhead(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      if (tree == nullptr) {
+        known.keepTreeAhead(key, LaidOutCurveHierarchy::over(std::move(boxes), plainlyFinite));
+      }
       return std::nullopt;
     }
     known.rememberMeetsNothingOfItself(key);
     if (tree == nullptr) {
-      known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes)));
+      known.keepTree(key, LaidOutCurveHierarchy::over(std::move(boxes), plainlyFinite));
       tree = known.treeOf(key);
     }
   }
-  Contour retied = loop;
+  return tree;
+}
+
+// The re-tying of a loop plainLoopTree has shown plainly meeting nothing, `tree` the
+// hierarchy it gave: `retied`, the loop itself or a copy, closed onto its start.
+PlainLoop retiedPlainLoop(Contour retied, const LaidOutCurveHierarchy* tree) {
   const Point& end = retied.components.back().p;
   // Closed onto its start: the same bits unless the end was the start's -0 for +0.
   const bool sameEnd =
@@ -313,6 +326,12 @@ std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeConto
   retied.close();
   noteRoute(BooleanRoute::plainLoop);
   return PlainLoop{std::move(retied), sameEnd ? tree : nullptr};
+}
+
+std::optional<PlainLoop> plainlyRetiedLoop(const Contour& loop, MeetingFreeContours& known) {
+  const std::optional<const LaidOutCurveHierarchy*> tree = plainLoopTree(loop, known);
+  if (!tree) return std::nullopt;
+  return retiedPlainLoop(loop, *tree);
 }
 
 // A lone clockwise loop turned around before its search rather than after, and added as
@@ -328,15 +347,16 @@ bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeCont
   Contour loop = *lone.contour;
   loop.components.back().p = loop.start;
   loop.reverse();
+  // Plain, the turned loop is its own re-tying: it goes on without a copy.
+  if (const std::optional<const LaidOutCurveHierarchy*> tree = plainLoopTree(loop, known)) {
+    Boundary boundary = retiedPlainLoop(std::move(loop), *tree).boundary(known, searchedLater);
+    combined.add(std::span(&boundary, 1), turned);
+    return true;
+  }
   std::vector<Contour> contours;
   contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
   const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
-  if (std::optional<PlainLoop> plain = plainlyRetiedLoop(path.contours().front(), known)) {
-    Boundary boundary = std::move(*plain).boundary(known, searchedLater);
-    combined.add(std::span(&boundary, 1), turned);
-    return true;
-  }
   scratch::KeptList<Contour, TurnedLoopsList> loops;
   retieContours(path, false, known.tolerance(), &known, loops);
   if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
@@ -585,12 +605,12 @@ std::optional<LaidOutClosedPath> laidOutClosedPath(const Path& path) {
 
 // The same without the hierarchy, for a path of one loop that is turned around before its
 // search (addedTurnedAhead): the search lays out the hierarchy of the loop turned around
-// instead. The tolerance is measured from the boxes that hierarchy would hold.
+// instead. The tolerance is the path's own: the bounds a path of one contour keeps are its
+// curves' boxes folded in order, the boxes that hierarchy would hold, so none is measured
+// again for it.
 std::optional<LaidOutClosedPath> measuredLoneLoopPath(const Path& path) {
-  const Contour& contour = path.contours().front();
-  if (isCollapsed(contour)) return std::nullopt;
-  const Path measured = Path::withMeasuredBounds({}, boundsFolded(curveBoundsOf(contour)));
-  return LaidOutClosedPath{{}, Path::intersectionDefaultTolerance({measured})};
+  if (isCollapsed(path.contours().front())) return std::nullopt;
+  return LaidOutClosedPath{{}, Path::intersectionDefaultTolerance({path})};
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {

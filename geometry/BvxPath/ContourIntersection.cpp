@@ -672,11 +672,12 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
 }
 
 bool plainlyMeetsNothingOfItself(const Contour& contour, std::span<const Rectangle> curveBounds,
-                                 double absoluteTolerance, Curve::Coincidence coincidence) {
+                                 bool plainlyFinite, double absoluteTolerance,
+                                 Curve::Coincidence coincidence) {
   if (!closedExactly(contour) || contour.components.size() > plainlyApartCurves) return false;
   const CurvesOf curves(contour);
-  return plainlyMeetsNothingOfItself(curves.curves(), curveBounds, boxesPlainlyFinite(curveBounds),
-                                     absoluteTolerance, coincidence);
+  return plainlyMeetsNothingOfItself(curves.curves(), curveBounds, plainlyFinite, absoluteTolerance,
+                                     coincidence);
 }
 
 std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,

@@ -4,6 +4,7 @@
 #include "BvxPath/LaidOutCurveHierarchy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -61,6 +62,16 @@ struct WalkOrderLayout {
 
 }  // namespace
 
+LaidOutPair LaidOutPair::over(const Rectangle& first, const Rectangle& second) {
+  LaidOutPair pair;
+  const std::array<Rectangle, 2> boxes{first, second};
+  std::array<detail::LeafEdges, 2> edges;
+  std::array<std::size_t, 2> order;
+  WalkOrderLayout layout{boxes, pair.nodes.data(), pair.nodes.size(), edges, true};
+  detail::layOutOver(layout, boxes.size(), edges, order);
+  return pair;
+}
+
 std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
   const std::vector<Contour::Component>& components = contour.components;
   std::vector<Rectangle> boxes(components.size());
@@ -104,19 +115,25 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   }
   LaidOutCurveHierarchy laidOut;
   laidOut.mCurveBounds = curveBoundsOf(contour);
-  laidOut.prepare();
+  laidOut.prepare(boxesPlainlyFinite(laidOut.mCurveBounds));
   return laidOut;
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) {
+  const bool plainlyFinite = boxesPlainlyFinite(boxes);
+  return over(std::move(boxes), plainlyFinite);
+}
+
+LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes,
+                                                  bool plainlyFinite) {
   LaidOutCurveHierarchy laidOut;
   laidOut.mCurveBounds = std::move(boxes);
-  laidOut.prepare();
+  laidOut.prepare(plainlyFinite);
   return laidOut;
 }
 
-void LaidOutCurveHierarchy::prepare() {
-  if (boxesPlainlyFinite(mCurveBounds)) {
+void LaidOutCurveHierarchy::prepare(bool plainlyFinite) {
+  if (plainlyFinite) {
     mAllFinite = true;
     return;
   }

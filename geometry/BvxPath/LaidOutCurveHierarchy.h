@@ -6,6 +6,7 @@
 // the same shape as Contour::boundingHierarchy() gives, without making the tree's nodes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -41,6 +42,9 @@ class LaidOutCurveHierarchy {
   // The same layout over boxes given in order, one or more: the hierarchy's builder makes
   // the same tree of them whatever they are the boxes of, a path's contours too.
   static LaidOutCurveHierarchy over(std::vector<Rectangle> boxes);
+  // The same over boxes already told plainly finite or not (boxesPlainlyFinite), which the
+  // layout then need not tell again.
+  static LaidOutCurveHierarchy over(std::vector<Rectangle> boxes, bool plainlyFinite);
 
   // The top node's box: the bounds of contour.boundingHierarchy().
   const Rectangle& bounds() const { return laidOut().front().bounds; }
@@ -90,8 +94,9 @@ class LaidOutCurveHierarchy {
     return mNodes;
   }
   // Takes the boxes in mCurveBounds: lays the nodes out now unless every node is plainly
-  // finite, which is all allFinite() must tell before they are.
-  void prepare();
+  // finite, which is all allFinite() must tell before they are; `plainlyFinite` is
+  // boxesPlainlyFinite of those boxes.
+  void prepare(bool plainlyFinite);
 
   mutable std::vector<Node, UnzeroedAllocator<Node>> mNodes;
   std::vector<Rectangle> mCurveBounds;
@@ -139,6 +144,23 @@ void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) c
   }
 }
 
+// The hierarchy over two boxes laid out in place, its three nodes as
+// LaidOutCurveHierarchy::over({first, second}) lays them out, and walked as that one walks
+// them: a path of two contours, as most operations combine, is searched over it without
+// taking memory for either.
+struct LaidOutPair {
+  std::array<LaidOutCurveHierarchy::Node, 3> nodes;
+
+  static LaidOutPair over(const Rectangle& first, const Rectangle& second);
+
+  // As LaidOutCurveHierarchy::visitLeaves: each node tells by its own box whether it is
+  // finite, which over finite boxes reads the edges as the plain walk does.
+  template <class Visit>
+  void visitLeaves(const Rectangle& query, Visit&& visit) const {
+    walkLaidOut<false, false>(nodes, query, query.isFinite(), 0, visit);
+  }
+};
+
 // Each curve's box, in the contour's order.
 std::vector<Rectangle> curveBoundsOf(const Contour& contour);
 
@@ -153,9 +175,10 @@ inline constexpr std::size_t plainlyApartCurves = 16;
 // Whether a closed contour of a few cubics plainly meets nothing of itself, shown as
 // selfIntersectionsLaidOut over the hierarchy of these boxes (its curves' own) would find
 // it, with the work limit charged as that search charges it; false, having charged nothing,
-// wherever it cannot be shown so.
+// wherever it cannot be shown so. `plainlyFinite` is boxesPlainlyFinite(curveBounds).
 bool plainlyMeetsNothingOfItself(const Contour& contour, std::span<const Rectangle> curveBounds,
-                                 double absoluteTolerance, Curve::Coincidence coincidence);
+                                 bool plainlyFinite, double absoluteTolerance,
+                                 Curve::Coincidence coincidence);
 
 // Contour::intersections and Contour::selfIntersections taking curves for one by the given
 // rule: the queries' own (withinTolerance) or the crossing graph's.

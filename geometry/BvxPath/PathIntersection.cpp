@@ -203,9 +203,11 @@ struct LoneContourHierarchy {
 
 // The tree of a path over its contours' boxes, laid out by the same builder and walked in
 // the same order as Path::Hierarchy. Its leaves hold no curve hierarchies: every visit is
-// handed `leaf`, which the searches over laid-out curve hierarchies do not read.
+// handed `leaf`, which the searches over laid-out curve hierarchies do not read. The tree is
+// a LaidOutCurveHierarchy, or for two contours a LaidOutPair.
+template <class Tree>
 struct LaidOutContourHierarchy {
-  LaidOutCurveHierarchy tree;
+  Tree tree;
   Contour::Hierarchy leaf;
 
   template <class Visitor>
@@ -437,17 +439,26 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     result = searchedSelfIntersections(path, lone, tolerance, known, search);
   } else {
     noteRoute(BooleanRoute::contourTreeSearch);
-    std::vector<Rectangle> boxes;
-    boxes.reserve(count);
-    for (const ContourSlot& slot : slots) boxes.push_back(slot.bounds);
-    const LaidOutContourHierarchy hierarchy{
-        LaidOutCurveHierarchy::over(std::move(boxes)),
-        Contour::Hierarchy{Contour::Hierarchy::Content::group({}), Rectangle()}};
-    hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy&) {
-      ContourSlot& slot = slots[static_cast<std::size_t>(j)];
-      if (slot.bounds.isFinite()) slot.leafBounds = slot.bounds;
-    });
-    result = searchedSelfIntersections(path, hierarchy, tolerance, known, search);
+    const auto searchOver = [&](const auto& hierarchy) {
+      hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy&) {
+        ContourSlot& slot = slots[static_cast<std::size_t>(j)];
+        if (slot.bounds.isFinite()) slot.leafBounds = slot.bounds;
+      });
+      return searchedSelfIntersections(path, hierarchy, tolerance, known, search);
+    };
+    if (count == 2) {
+      // Most operations combine two operands: their tree is laid out in place.
+      result = searchOver(LaidOutContourHierarchy<LaidOutPair>{
+          LaidOutPair::over(slots[0].bounds, slots[1].bounds),
+          Contour::Hierarchy{Contour::Hierarchy::Content::group({}), Rectangle()}});
+    } else {
+      std::vector<Rectangle> boxes;
+      boxes.reserve(count);
+      for (const ContourSlot& slot : slots) boxes.push_back(slot.bounds);
+      result = searchOver(LaidOutContourHierarchy<LaidOutCurveHierarchy>{
+          LaidOutCurveHierarchy::over(std::move(boxes)),
+          Contour::Hierarchy{Contour::Hierarchy::Content::group({}), Rectangle()}});
+    }
   }
   // The contours found free of meetings come back in the operation's next search.
   for (ContourSlot& slot : slots) {
