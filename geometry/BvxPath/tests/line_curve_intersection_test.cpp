@@ -299,7 +299,7 @@ TEST_F(NearlyCancellingCubicsTest, LinesCrossTouchAndMissAtEverySize) {
                          << "," << offset.y << " tolerance " << tolerance << ": "
                          << testing::PrintToString(curve));
             // Chords through two points of the curve, reaching beyond them.
-            for (const auto [from, to] : {std::pair{0.2L, 0.7L}, std::pair{0.05L, 0.95L}}) {
+            for (const auto& [from, to] : {std::pair{0.2L, 0.7L}, std::pair{0.05L, 0.95L}}) {
               const Point a = pointAt(from);
               const Point b = pointAt(to);
               const Point p0(a.x - 0.5 * (b.x - a.x), a.y - 0.5 * (b.y - a.y));
@@ -383,7 +383,9 @@ TEST_F(NearlyCancellingCubicsTest, ExactTouchesAtTheTopOfASymmetricArch) {
                 return std::fabs(hit.u - 0.5) < 0.01;
               })) << testing::PrintToString(hits);
             }
-            if (beside == 2) EXPECT_TRUE(hits.empty()) << testing::PrintToString(hits);
+            if (beside == 2) {
+              EXPECT_TRUE(hits.empty()) << testing::PrintToString(hits);
+            }
           }
         }
       }
