@@ -6,6 +6,7 @@
 #include "MergedSource.h"
 #include "RingCleanup.h"
 #include "SharedEdges.h"
+#include "polygon/PolygonErrors.h"
 
 namespace polygon {
 
@@ -195,7 +196,10 @@ void OutputChains::Nest() {
   for (const int r : order) {
     int left = mChains[mRingLowest[r]].leftChain;
     int leftRing = -1;
-    while (left >= 0) {
+    // (Each step moves to a chain further left; a walk longer than the chains are many
+    // has come round to where it was.)
+    for (size_t steps = 0; left >= 0; ++steps) {
+      if (steps > mChains.size()) throw PolygonInternalError("a ring's walk to the boundary left of it went round");
       const int holder = Find(left);
       int ring = mChains[holder].ring;
       while (ring >= 0 && mRingJoinedInto[ring] >= 0) ring = mRingJoinedInto[ring];
