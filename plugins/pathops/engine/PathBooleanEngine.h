@@ -255,9 +255,10 @@ class PathBooleanEngine {
   // contours of the chain known to be simple (star-shaped about a point); those that lie
   // apart from every other contour are their own outline and skip both sweeps. Null, with
   // `piecesMeet` set and the chain released, where the pieces between the meeting points
-  // meet after all, crossing or ending on one another (the points rounded each on its
-  // own, where three contours or more run within a rounding of one another): then the
-  // contours must be united in pairs.
+  // meet after all, crossing or ending on one another, or the outline's pieces at some
+  // place do not pair up (the points rounded each on its own, where three contours or
+  // more run within a rounding of one another): then the contours must be united in
+  // pairs.
   ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses, const std::vector<ClipVertex*>& simpleContours,
                             bool& piecesMeet);
 

@@ -42,6 +42,12 @@ inline double SnapToUnitEnds(double v) {
   if (std::fabs(v - 1) < path_engine::kDoubleEpsilon) return 1;
   return v;
 }
+// v held in the overlap of the ranges from a1 to a2 and from b1 to b2.
+inline double HeldInBothRanges(double v, double a1, double a2, double b1, double b2) {
+  return std::min(std::max(v, std::max(std::min(a1, a2), std::min(b1, b2))),
+                  std::min(std::max(a1, a2), std::max(b1, b2)));
+}
+
 // Where segments a1-a2 and b1-b2 meet when each crosses the other's line strictly between
 // its ends (no end of either on the other's line), placed as IntersectSegments places it:
 // for a sweep that needs the point alone. (Inline: worked out for every crossing a sweep
@@ -75,10 +81,8 @@ inline void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, 
   // anywhere along their common line within rounding of both, even past an end of the
   // second segment, where it reads as a crossing beside the end on the wrong side. The
   // crossing lies in both segments' boxes, and held there it comes no farther from it.
-  x = std::min(std::max(x, std::max(std::min(a1x, a2x), std::min(b1x, b2x))),
-               std::min(std::max(a1x, a2x), std::max(b1x, b2x)));
-  y = std::min(std::max(y, std::max(std::min(a1y, a2y), std::min(b1y, b2y))),
-               std::min(std::max(a1y, a2y), std::max(b1y, b2y)));
+  x = HeldInBothRanges(x, a1x, a2x, b1x, b2x);
+  y = HeldInBothRanges(y, a1y, a2y, b1y, b2y);
 }
 
 // The two products of each cross product (q - p) x (end - p) for the ends r and t of

@@ -80,11 +80,8 @@ void NearDegenerateRun::CompareWithPairwiseFold(const std::string& what, const s
   }
   for (const PluginJudgement& weld : welds) {
     if (weld.refused) continue;
-    region_judge::CaseToJudge judged;
-    judged.operands.push_back({folded, region_judge::FillRule::kEvenOdd});
-    judged.operation = region_judge::RegionOperation::kUnion;
-    judged.result = weld.answer;
-    judged.strip = strip;
+    const region_judge::CaseToJudge judged =
+        EvenOddCase({folded}, region_judge::RegionOperation::kUnion, weld.answer, strip);
     const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
     if (verdict.passed) continue;
     failures.push_back(mCase.description + "\n" + what + ", " + PluginOperationName(weld.operation) +

@@ -133,6 +133,16 @@ const char* PluginOperationName(PluginOperation operation) {
   return "?";
 }
 
+region_judge::CaseToJudge EvenOddCase(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
+                                      const std::string& answer, double strip) {
+  region_judge::CaseToJudge judged;
+  for (const std::string& text : operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
+  judged.operation = operation;
+  judged.result = answer;
+  judged.strip = strip;
+  return judged;
+}
+
 double PluginStrip(const std::vector<std::string>& operands) {
   const OperandMeasures m = Measure(operands);
   const double written =
@@ -170,10 +180,8 @@ std::string RouteDeparture(const EngineRoutes& taken, const ExpectedRoute& expec
 
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation,
                                      const ExpectedRoute* expected) {
-  region_judge::CaseToJudge judged;
-  for (const std::string& text : row.operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
-  judged.operation = RegionOperationOf(operation);
-  judged.strip = PluginStrip(row.operands);
+  region_judge::CaseToJudge judged =
+      EvenOddCase(row.operands, RegionOperationOf(operation), "", PluginStrip(row.operands));
   const std::string heading = row.name + ", " + PluginOperationName(operation) + ": ";
   PluginJudgement judgement;
   judgement.operation = operation;

@@ -11,6 +11,7 @@
 #include "region_judge/PathText.h"
 #include "region_judge/RegionComparison.h"
 #include "region_judge/TableRows.h"
+#include "region_judge/Verdict.h"
 
 namespace pathops_judged {
 
@@ -103,6 +104,11 @@ inline constexpr ExpectedRoute kWeldOfNeighboursWithLines{EngineRoute::kWeldOfMa
 // the extent), the reading (fractional digits 2^-26 of themselves large), and snapping
 // within 2^-44 of the largest coordinate.
 double PluginStrip(const std::vector<std::string>& operands);
+
+// The case the region judge is asked: the answer against the operation of the operands,
+// each read under the even-odd rule as the engine reads it, within the strip.
+region_judge::CaseToJudge EvenOddCase(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
+                                      const std::string& answer, double strip);
 
 struct PluginJudgement {
   PluginOperation operation = PluginOperation::kWeld;

@@ -38,16 +38,6 @@ void ExpectRowJudgedSound(const region_judge::TableRow& row, const RowRoutes& ro
 
 namespace {
 
-region_judge::CaseToJudge CaseOf(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
-                                 const std::string& answer, double strip) {
-  region_judge::CaseToJudge judged;
-  for (const std::string& text : operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
-  judged.operation = operation;
-  judged.result = answer;
-  judged.strip = strip;
-  return judged;
-}
-
 void ExpectRegionJudged(const region_judge::CaseToJudge& judged, const std::string& heading) {
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
   EXPECT_TRUE(verdict.passed) << heading << ": " << verdict.report << region_judge::DescribeCase(judged, 2000);
@@ -76,7 +66,7 @@ void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::st
                          const std::string& heading) {
   const std::string fold = PairwiseFold(operands);
   const region_judge::CaseToJudge judged =
-      CaseOf({fold}, region_judge::RegionOperation::kUnion, weld, FoldStrip(operands));
+      EvenOddCase({fold}, region_judge::RegionOperation::kUnion, weld, FoldStrip(operands));
   const std::string folded = heading + ", weld against the pairwise fold";
   ExpectRegionJudged(judged, folded);
   // The fold's texts carry no feature narrower than their reading's rounding: a notch
@@ -90,7 +80,7 @@ void ExpectWeldAsItsFold(const std::vector<std::string>& operands, const std::st
 
 void ExpectAnswerJudgedSound(const std::vector<std::string>& operands, region_judge::RegionOperation operation,
                              const std::string& answer, double strip, const std::string& heading) {
-  const region_judge::CaseToJudge judged = CaseOf(operands, operation, answer, strip);
+  const region_judge::CaseToJudge judged = EvenOddCase(operands, operation, answer, strip);
   ExpectRegionJudged(judged, heading);
   ExpectOutlineKept(judged, operands, heading);
 }

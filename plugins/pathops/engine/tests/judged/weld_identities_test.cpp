@@ -124,11 +124,8 @@ double ReadingAgainStrip(const std::string& answer) {
 
 void ExpectUnionJudgedRight(const std::string& what, const std::vector<std::string>& operands,
                             const std::string& result, double moreStrip = 0) {
-  region_judge::CaseToJudge judged;
-  for (const std::string& text : operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
-  judged.operation = region_judge::RegionOperation::kUnion;
-  judged.result = result;
-  judged.strip = PluginStrip(operands) + moreStrip;
+  const region_judge::CaseToJudge judged =
+      EvenOddCase(operands, region_judge::RegionOperation::kUnion, result, PluginStrip(operands) + moreStrip);
   const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
   EXPECT_TRUE(verdict.passed) << what << "\n" << verdict.report << "\n" << region_judge::DescribeCase(judged, 2000);
 }
